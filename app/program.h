@@ -1,0 +1,49 @@
+#pragma once
+// The whole program on a given platform: the game state, the four window
+// units and the settings store, started up and ended in the game's order.
+// The real game runs it on Qt; zintar-sim and the tests run it in virtual
+// time and read its state afterwards.
+
+#include <memory>
+
+#include "app/settings_store.h"
+#include "engine/game_state.h"
+#include "platform/platform.h"
+#include "stats/ustatistic.h"
+#include "ui/dialogs.h"
+#include "ui/unit1.h"
+#include "ui/window_set.h"
+
+namespace zintar {
+
+inline constexpr const char* kApplicationTitle = "Zintar";
+
+class Program {
+ public:
+  // Before the main entry: the game's variables take their initial values,
+  // then the main window's unit creates the registry accessor.
+  explicit Program(Platform& platform);
+
+  // The main entry: creates the four windows in order, runs the event loop
+  // until the main window closes, then destroys the windows. Returns 0 in
+  // every case; an error that escapes start-up is shown in an error box.
+  int Project1();
+
+  GameState& State() { return state_; }
+  WindowSet& Windows() { return windows_; }
+  TForm1& Form1Unit() { return form1_; }
+
+ private:
+  void StartUp();
+
+  Platform& platform_;
+  GameState state_;
+  WindowSet windows_;
+  SettingsStore settings_;
+  TForm1 form1_;
+  TFLicensing licensing_;
+  TFAboutMe aboutMe_;
+  std::unique_ptr<StatisticsReport> report_;
+};
+
+}  // namespace zintar

@@ -1,0 +1,25 @@
+#include "app/settings_store.h"
+
+namespace zintar {
+
+SettingsStore::SettingsStore(Platform& platform, GameState& state, WindowSet& windows)
+    : state_(state), windows_(windows), registry_(platform.CreateRegistry()) {}
+
+void SettingsStore::FormCreate() {
+  registry_->SetRootKey(RootKey::LocalMachine);
+  if (!registry_->KeyExists(kSettingsKey)) return;
+  registry_->OpenKey(kSettingsKey, true);
+  for (const char* name : kSwitches) windows_.Form1->Get<MenuItem>(name).SetChecked(registry_->ReadBool(name));
+  registry_->OpenKey(kProcessorKey, false);
+  state_.CpuMHz = registry_->ReadInteger("~MHz");
+}
+
+void SettingsStore::FormDestroy() {
+  if (!registry_) return;
+  registry_->OpenKey(kSettingsKey, true);
+  for (const char* name : kSwitches) registry_->WriteBool(name, windows_.Form1->Get<MenuItem>(name).Checked());
+  registry_->CloseKey();
+  registry_.reset();
+}
+
+}  // namespace zintar

@@ -1,0 +1,36 @@
+#pragma once
+// The five switches kept between runs: the four sound switches and the
+// transparency switch, stored as their menu items' check marks under the
+// settings key, loaded when the main window is created and saved when it
+// is destroyed. The load also reads the processor's clock rate.
+
+#include <memory>
+
+#include "engine/game_state.h"
+#include "platform/platform.h"
+#include "ui/window_set.h"
+
+namespace zintar {
+
+inline constexpr const char* kSettingsKey = "\\Software\\Kovamo soft\\Zintar";
+inline constexpr const char* kProcessorKey = "\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+// In the order they are read and written; each is the name of its menu item.
+inline constexpr const char* kSwitches[] = {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"};
+
+class SettingsStore {
+ public:
+  // Creates the registry accessor, before any window exists.
+  SettingsStore(Platform& platform, GameState& state, WindowSet& windows);
+
+  // The main window's create event: loads the switches and CpuMHz.
+  void FormCreate();
+  // The main window's destroy event: saves the switches and frees the accessor.
+  void FormDestroy();
+
+ private:
+  GameState& state_;
+  WindowSet& windows_;
+  std::unique_ptr<Registry> registry_;
+};
+
+}  // namespace zintar

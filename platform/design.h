@@ -1,0 +1,140 @@
+#pragma once
+// Window designs as data: every control, place, size, caption, picture,
+// font, colour, stacking order, timer and menu item of a window, with the
+// names of the handlers its events are bound to. An adapter instantiates a
+// design; the game never builds a window by hand.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace zintar {
+
+struct FontDesign {
+  std::string family = "MS Sans Serif";
+  int pointSize = 8;
+  int pixelHeight = 11;  // the size that counts: designs are in pixels
+  Colour colour = kBlack;
+  bool bold = false;
+  bool cyrillic = false;
+  friend bool operator==(const FontDesign&, const FontDesign&) = default;
+};
+
+enum class ControlKind {
+  Picture,      // an image, scaled to the control when stretch is set
+  Label,        // text whose width follows its caption
+  StaticText,   // text in a fixed box
+  Panel,        // raised box with a centred caption
+  Edit,         // one-line text box
+  Memo,         // multi-line text box
+  ProgressBar,  // bar with a range
+  PageControl,  // a set of tabs
+  TabSheet,     // one tab of a page control; its caption is the tab's text
+  GroupBox,     // a captioned frame around other controls
+  Chart,        // a chart holding series
+};
+
+enum class SeriesKind { Line, HorizontalBar };
+
+struct SeriesDesign {
+  std::string name;
+  SeriesKind kind = SeriesKind::Line;
+  Colour colour = kRed;
+};
+
+struct ChartDesign {
+  std::string title;
+  std::string leftAxisTitle;
+  std::string bottomAxisTitle;
+  std::vector<SeriesDesign> series;
+};
+
+struct ControlDesign {
+  std::string name;
+  ControlKind kind = ControlKind::Picture;
+  std::string parent;  // empty: the window's client area
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool visible = true;
+  std::string caption;  // label, static text, panel, group box, tab, edit text
+  std::string picture;  // asset name of a picture control
+  bool stretch = false;
+  std::string onClick;  // empty: the control has no click event and swallows clicks
+  Colour colour = kBlack;   // background
+  bool transparent = false; // background shows through (labels over pictures)
+  std::optional<FontDesign> font;  // none: the window's font
+  std::vector<std::string> lines;  // memo contents
+  bool readOnly = false;
+  bool border = true;
+  bool verticalScrollBar = false;
+  int minimum = 0;  // progress bar range
+  int maximum = 100;
+  ChartDesign chart;
+};
+
+struct TimerDesign {
+  std::string name;
+  std::uint32_t interval = 1000;
+  bool enabled = true;
+  std::string onTimer;
+};
+
+struct MenuItemDesign {
+  std::string name;
+  std::string caption;
+  std::string parent;  // empty: an item on the menu bar
+  ShortCut shortCut = 0;
+  bool autoCheck = false;
+  bool checked = false;
+  bool visible = true;
+  std::string onClick;
+};
+
+struct WindowDesign {
+  std::string className;  // "TForm1"
+  std::string name;       // "Form1"
+  std::string caption;
+  std::optional<int> left;  // none: the adapter places the window
+  std::optional<int> top;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  Colour colour = kBlack;
+  BorderStyle borderStyle = BorderStyle::Single;
+  bool minimizeButton = true;
+  bool alphaBlend = false;
+  int alphaBlendValue = 255;
+  FontDesign font;
+  std::string icon;  // asset name
+  // Controls back to front: a later control is drawn over an earlier one
+  // and takes the clicks where they overlap.
+  std::vector<ControlDesign> controls;
+  std::vector<TimerDesign> timers;
+  std::vector<MenuItemDesign> menu;  // in the order shown
+  std::string onCreate;
+  std::string onDestroy;
+  std::string onActivate;
+  std::string onClick;
+
+  const ControlDesign* FindControl(std::string_view n) const {
+    for (const auto& c : controls)
+      if (c.name == n) return &c;
+    return nullptr;
+  }
+  const TimerDesign* FindTimer(std::string_view n) const {
+    for (const auto& t : timers)
+      if (t.name == n) return &t;
+    return nullptr;
+  }
+  const MenuItemDesign* FindMenuItem(std::string_view n) const {
+    for (const auto& m : menu)
+      if (m.name == n) return &m;
+    return nullptr;
+  }
+};
+
+}  // namespace zintar
