@@ -42,14 +42,35 @@ enum class SeriesKind { Line, HorizontalBar };
 struct SeriesDesign {
   std::string name;
   SeriesKind kind = SeriesKind::Line;
-  Colour colour = kRed;
+  Colour colour = kRed;  // the series colour; each point also carries its own
+  bool pointerVisible = false;  // a marker drawn at every point
+  bool marksVisible = false;    // each point's value written beside it
+  int marksArrowLength = 0;     // pixels of the line from a point to its value mark
+  bool gradient = false;        // bars shaded with a gradient of the series colour
+  bool ascendingX = true;       // points kept in ascending order of their horizontal value
 };
 
 struct ChartDesign {
   std::string title;
   std::string leftAxisTitle;
   std::string bottomAxisTitle;
-  std::vector<SeriesDesign> series;
+  std::vector<SeriesDesign> series;  // drawn in this order
+  // Axis-title fonts; none: the chart's default axis-title font.
+  std::optional<FontDesign> leftAxisTitleFont;
+  std::optional<FontDesign> bottomAxisTitleFont;
+  bool leftAxisLabelsAsValues = false;  // left-axis labels are the plain axis values
+  bool legendVisible = false;
+  bool view3D = false;
+  bool view3DWalls = true;             // the walls framing the plot area are drawn
+  Colour backWallColour = kWhite;
+  bool backWallTransparent = true;     // the back wall's brush lets the chart's colour through
+  bool animatedZoom = false;
+  // Space between the chart's edge and its plot area, in percent of the
+  // chart's width (left, right) or height (top, bottom).
+  int marginLeft = 3;
+  int marginTop = 4;
+  int marginRight = 3;
+  int marginBottom = 4;
 };
 
 struct ControlDesign {
