@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kHitWav = "sound\\hit.wav";
 constexpr const char* kMissWav = "sound\\miss.wav";
-constexpr unsigned kPlay = kSndAsync;                  // cuts off the sound playing
+constexpr unsigned kPlay = kSndAsync;                         // cuts off the sound playing
 constexpr unsigned kPlayUnlessBusy = kSndAsync | kSndNoStop;  // dropped while one plays
 
 // Announcements at fixed scores, each followed by a few hits that must not
@@ -22,12 +22,10 @@ struct Announcement {
   std::int32_t quietHits;  // the scores after it that play the hit unless busy
 };
 constexpr Announcement kAnnouncements[] = {
-    {1, "sound\\firstblood.wav", 0},    {23, "sound\\laugh.wav", 2},
-    {40, "sound\\killingspree.wav", 2}, {90, "sound\\dominating.wav", 2},
-    {140, "sound\\multikill.wav", 3},   {170, "sound\\unstoppable.wav", 3},
-    {200, "sound\\rampage.wav", 3},     {220, "sound\\ultrakill.wav", 3},
-    {240, "sound\\monsterkill.wav", 3}, {258, "sound\\godlike.wav", 3},
-    {270, "sound\\holyshit.wav", 3},
+    {1, "sound\\firstblood.wav", 0},  {23, "sound\\laugh.wav", 2},      {40, "sound\\killingspree.wav", 2},
+    {90, "sound\\dominating.wav", 2}, {140, "sound\\multikill.wav", 3}, {170, "sound\\unstoppable.wav", 3},
+    {200, "sound\\rampage.wav", 3},   {220, "sound\\ultrakill.wav", 3}, {240, "sound\\monsterkill.wav", 3},
+    {258, "sound\\godlike.wav", 3},   {270, "sound\\holyshit.wav", 3},
 };
 
 const char* const kTimerHandlers[kTargets] = {"sizeTimer",  "size2Timer", "size3Timer", "size4Timer",

@@ -8,8 +8,7 @@ namespace zintar {
 
 namespace {
 
-ControlDesign Picture(const char* name, int left, int top, int width, int height, const char* asset,
-                      bool stretch) {
+ControlDesign Picture(const char* name, int left, int top, int width, int height, const char* asset, bool stretch) {
   ControlDesign c;
   c.name = name;
   c.kind = ControlKind::Picture;
@@ -31,8 +30,8 @@ ControlDesign Target(int k, int left, int top) {
   return c;
 }
 
-MenuItemDesign Item(const char* name, const char* caption, const char* parent, ShortCut shortCut,
-                    bool autoCheck, bool checked, bool visible, const char* onClick) {
+MenuItemDesign Item(const char* name, const char* caption, const char* parent, ShortCut shortCut, bool autoCheck,
+                    bool checked, bool visible, const char* onClick) {
   MenuItemDesign m;
   m.name = name;
   m.caption = caption;

@@ -321,9 +321,7 @@ SimPlatform::SimPlatform(SimConfig config, std::vector<Command> commands, std::o
   if (config_.cpuMHz) hklm_processor_["~MHz"] = *config_.cpuMHz;
 }
 
-SimPlatform::~SimPlatform() {
-  windows_.clear();
-}
+SimPlatform::~SimPlatform() { windows_.clear(); }
 
 RegistryKey* SimPlatform::RegistryKeyAt(RootKey root, const std::string& path, bool create) {
   if (root != RootKey::LocalMachine) return nullptr;  // nothing of the game's lives elsewhere
@@ -393,8 +391,7 @@ SimTimer* SimPlatform::NextTimer() const {
   SimTimer* best = nullptr;
   for (SimTimer* t : timers_) {
     if (!t->Enabled() || t->Interval() == 0) continue;  // a zero interval never fires
-    if (!best || t->Due() < best->Due() || (t->Due() == best->Due() && t->Sequence() < best->Sequence()))
-      best = t;
+    if (!best || t->Due() < best->Due() || (t->Due() == best->Due() && t->Sequence() < best->Sequence())) best = t;
   }
   return best;
 }

@@ -115,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{26, kHit, 1}, SoundCase{40, "sound\\killingspree.wav", 1}, SoundCase{42, kHit, 17},
                       SoundCase{43, kHit, 1}, SoundCase{90, "sound\\dominating.wav", 1}, SoundCase{92, kHit, 17},
                       SoundCase{93, kHit, 1}, SoundCase{140, "sound\\multikill.wav", 1}, SoundCase{143, kHit, 17},
-                      SoundCase{144, kHit, 1}, SoundCase{170, "sound\\unstoppable.wav", 1},
-                      SoundCase{171, kHit, 17}, SoundCase{200, "sound\\rampage.wav", 1}, SoundCase{203, kHit, 17},
+                      SoundCase{144, kHit, 1}, SoundCase{170, "sound\\unstoppable.wav", 1}, SoundCase{171, kHit, 17},
+                      SoundCase{200, "sound\\rampage.wav", 1}, SoundCase{203, kHit, 17},
                       SoundCase{220, "sound\\ultrakill.wav", 1}, SoundCase{221, kHit, 17},
-                      SoundCase{240, "sound\\monsterkill.wav", 1}, SoundCase{243, kHit, 17},
-                      SoundCase{244, kHit, 1}, SoundCase{258, "sound\\godlike.wav", 1}, SoundCase{261, kHit, 17},
-                      SoundCase{262, kHit, 1}, SoundCase{270, "sound\\holyshit.wav", 1}, SoundCase{273, kHit, 17},
-                      SoundCase{274, kHit, 1}, SoundCase{288, kHit, 1}));
+                      SoundCase{240, "sound\\monsterkill.wav", 1}, SoundCase{243, kHit, 17}, SoundCase{244, kHit, 1},
+                      SoundCase{258, "sound\\godlike.wav", 1}, SoundCase{261, kHit, 17}, SoundCase{262, kHit, 1},
+                      SoundCase{270, "sound\\holyshit.wav", 1}, SoundCase{273, kHit, 17}, SoundCase{274, kHit, 1},
+                      SoundCase{288, kHit, 1}));
 
 class SoundSwitches : public ProgramFixture {};
 
@@ -156,9 +156,9 @@ TEST_F(SoundSwitches, DecideWhatAHitAndAMissPlay) {
 }
 
 TEST_F(SoundSwitches, AreReadAtEachClickThroughTheMenu) {
-  const Json doc = Sim(StartedAt500(
-      "at 600 menu SoundMiss\nat 700 click 320 150\nat 800 menu SoundMiss\nat 900 click 320 150\n"
-      "at 1000 key Ctrl+M\nat 1100 menu SoundMiss\nat 1200 click 320 150\nend 1300\n"));
+  const Json doc =
+      Sim(StartedAt500("at 600 menu SoundMiss\nat 700 click 320 150\nat 800 menu SoundMiss\nat 900 click 320 150\n"
+                       "at 1000 key Ctrl+M\nat 1100 menu SoundMiss\nat 1200 click 320 150\nend 1300\n"));
   // The last menu choice is dropped: the menu bar is hidden, so no mouse
   // reaches "промахов".
   EXPECT_EQ(doc["sounds"], Json::parse(R"([[700, "sound\\miss.wav", 1]])"));
@@ -212,9 +212,9 @@ TEST(Midnight, AReactionSpanningMidnightIsNegative) {
   const Json doc = Sim("start-time 23:59:50.000\n" + StartedAt500("at 10500 click-target 1\n"));
   const auto& s = doc["state"];
   EXPECT_EQ(s["HitCount"], 1);
-  EXPECT_EQ(s["HitTimeLog"][1], 5);           // 00:00:00.500
+  EXPECT_EQ(s["HitTimeLog"][1], 5);            // 00:00:00.500
   EXPECT_EQ(s["ReactionLog"][1], 5 - 999992);  // appearance at 23:59:59.322
-  EXPECT_EQ(s["SpawnCount"], 288);            // the game goes on to its end
+  EXPECT_EQ(s["SpawnCount"], 288);             // the game goes on to its end
 }
 
 }  // namespace

@@ -19,9 +19,7 @@ inline Json Sim(const std::string& script) { return sim::RunScriptText(script); 
 
 // The game started by a click on the start picture at 500 ms, after the
 // credits window was closed at 0. Target 1 is launched at 600.
-inline std::string StartedAt500(const std::string& more = "") {
-  return "at 0 close\nat 500 click 320 250\n" + more;
-}
+inline std::string StartedAt500(const std::string& more = "") { return "at 0 close\nat 500 click 320 250\n" + more; }
 
 // The whole program after a run with no player action: every window
 // exists and the engine is wired, so single routines can be called

@@ -2,7 +2,6 @@
 // the run's start, modal windows and end.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -54,11 +53,11 @@ TEST(SimTool, PrintsEveryMemberOfTheDocument) {
   const Json doc = Json::parse(o.out);
   std::vector<std::string> top;
   for (const auto& [k, v] : doc.items()) top.push_back(k);
-  EXPECT_EQ(top, (std::vector<std::string>{"end_ms", "state", "main", "statistic", "sounds", "errors", "modal",
-                                           "registry"}));
-  for (const char* m : {"Level", "NextTarget", "Score", "HitCount", "MissCount", "SpawnCount", "CycleEstimate",
-                        "PositionIndex", "CpuMHz", "Shrinking", "StampPending", "AppearStamp", "ReactionLog",
-                        "HitTimeLog", "PositionLog"})
+  EXPECT_EQ(
+      top, (std::vector<std::string>{"end_ms", "state", "main", "statistic", "sounds", "errors", "modal", "registry"}));
+  for (const char* m :
+       {"Level", "NextTarget", "Score", "HitCount", "MissCount", "SpawnCount", "CycleEstimate", "PositionIndex",
+        "CpuMHz", "Shrinking", "StampPending", "AppearStamp", "ReactionLog", "HitTimeLog", "PositionLog"})
     EXPECT_TRUE(doc["state"].contains(m)) << m;
   EXPECT_EQ(doc["state"]["ReactionLog"].size(), 250u);
   EXPECT_EQ(doc["state"]["PositionLog"].size(), 388u);
@@ -68,9 +67,8 @@ TEST(SimTool, PrintsEveryMemberOfTheDocument) {
   EXPECT_EQ(doc["main"]["menu"].size(), 19u);
   EXPECT_EQ(doc["main"]["timers"].size(), 10u);
   for (const char* m : {"EditIn", "EditOut", "Editcaptured", "EditNONcaptured", "Editreaction", "EditreactionA",
-                        "STTPoint", "ProgressBarIN", "ProgressBarOut", "ProgressBarcaptured",
-                        "ProgressBarNONcaptured", "PBreaction", "PBreactionAbsolute", "Memo1", "Memo2", "Series1",
-                        "Series10", "window"})
+                        "STTPoint", "ProgressBarIN", "ProgressBarOut", "ProgressBarcaptured", "ProgressBarNONcaptured",
+                        "PBreaction", "PBreactionAbsolute", "Memo1", "Memo2", "Series1", "Series10", "window"})
     EXPECT_TRUE(doc["statistic"].contains(m)) << m;
   EXPECT_EQ(doc["end_ms"], 1000);
 }
@@ -137,7 +135,7 @@ TEST(ViewOptions, MenuBarAndTitleBarGoAndComeBack) {
     bool n1Visible;
   };
   const Case cases[] = {
-      {"Ctrl+M", 559, 1, false}, {"Ctrl+M Ctrl+M", 578, 1, true},  {"Ctrl+N", 548, 0, true},
+      {"Ctrl+M", 559, 1, false},       {"Ctrl+M Ctrl+M", 578, 1, true},  {"Ctrl+N", 548, 0, true},
       {"Ctrl+N Ctrl+N", 578, 1, true}, {"Ctrl+N Ctrl+M", 529, 0, false},
   };
   for (const auto& c : cases) {

@@ -91,27 +91,23 @@ ordered_json MainJson(SimWindow& w) {
   j["Bstart"] = {{"visible", w.Get<Control>("Bstart").Visible()}};
   for (int k = 1; k <= kTargets; ++k) {
     Control& p = w.Get<Control>("Panel" + std::to_string(k));
-    j["Panel" + std::to_string(k)] = {{"left", p.Left()},
-                                      {"top", p.Top()},
-                                      {"width", p.Width()},
-                                      {"height", p.Height()},
-                                      {"visible", p.Visible()}};
+    j["Panel" + std::to_string(k)] = {
+        {"left", p.Left()}, {"top", p.Top()}, {"width", p.Width()}, {"height", p.Height()}, {"visible", p.Visible()}};
   }
   ordered_json timers;
   for (const char* t : {"Tweeker", "TweekerON", "size", "size2", "size3", "size4", "size5", "size6", "size7", "size8"})
     timers[t] = TimerJson(w, t);
   j["timers"] = timers;
   ordered_json menu = ordered_json::object();
-  for (const auto& m : w.MenuItems())
-    menu[m->Design().name] = {{"checked", m->Checked()}, {"visible", m->Visible()}};
+  for (const auto& m : w.MenuItems()) menu[m->Design().name] = {{"checked", m->Checked()}, {"visible", m->Visible()}};
   j["menu"] = menu;
   return j;
 }
 
 ordered_json StatisticJson(SimWindow& w) {
   ordered_json j;
-  for (const char* e : {"EditIn", "EditOut", "Editcaptured", "EditNONcaptured", "Editreaction", "EditreactionA",
-                        "STTPoint"})
+  for (const char* e :
+       {"EditIn", "EditOut", "Editcaptured", "EditNONcaptured", "Editreaction", "EditreactionA", "STTPoint"})
     j[e] = w.Get<TextControl>(e).Text();
   for (const char* b : {"ProgressBarIN", "ProgressBarOut", "ProgressBarcaptured", "ProgressBarNONcaptured",
                         "PBreaction", "PBreactionAbsolute"})
@@ -193,8 +189,9 @@ Script ParseScript(const std::string& text) {
           const auto eq = w[i].find('=');
           if (eq == std::string::npos || eq == 0) throw ScriptError(line, "bad registry value '" + w[i] + "'");
           const std::string name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
-          const bool decimal = !value.empty() && value.find_first_not_of("0123456789", value[0] == '-' ? 1 : 0) ==
-                                                     std::string::npos && value != "-";
+          const bool decimal = !value.empty() &&
+                               value.find_first_not_of("0123456789", value[0] == '-' ? 1 : 0) == std::string::npos &&
+                               value != "-";
           if (decimal) {
             std::int32_t v = 0;
             if (!ParseInt(value, v)) throw ScriptError(line, "bad number '" + value + "'");
@@ -283,7 +280,8 @@ ordered_json RunScript(const Script& script) {
   doc["sounds"] = sounds;
   doc["errors"] = platform.Errors();
   ordered_json modal = ordered_json::array();
-  for (const auto& m : platform.ModalLog()) modal.push_back(ordered_json::array({m.t, m.window, m.open ? "open" : "close"}));
+  for (const auto& m : platform.ModalLog())
+    modal.push_back(ordered_json::array({m.t, m.window, m.open ? "open" : "close"}));
   doc["modal"] = modal;
   if (const auto& key = platform.SettingsKey()) {
     ordered_json reg = ordered_json::object();

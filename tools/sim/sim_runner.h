@@ -3,12 +3,11 @@
 // whole program on the virtual-time platform and gives everything the game
 // ended up showing as one JSON document.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/sim/sim_platform.h"
 
