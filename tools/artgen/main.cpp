@@ -590,6 +590,24 @@ QImage startButton(QSize size)
     return img;
 }
 
+// The credits window's Ok picture: the word Ok in green display letters on
+// black inside a red frame. The window shows it 44 pixels wide, so its right
+// edge is cut off there.
+QImage okButton(QSize size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    QImage img = blackImage(size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect frame(1, 1, w - 2, h - 2);
+    p.fillRect(frame, QColor(230, 0, 0));
+    p.fillRect(frame.adjusted(2, 2, -2, -2), Qt::black);
+    displayText(p, QRectF(frame).adjusted(2, 1, -4, 1), QStringLiteral("Ok"), 19.0,
+                QColor(40, 230, 40));
+    return img;
+}
+
 // The thing the player clicks: a glowing blue orb with swirling arms. It is
 // shown blown up about three times, so it is computed analytically with heavy
 // supersampling instead of painted with small strokes.
@@ -907,6 +925,7 @@ const Picture kPictures[] = {
     {"frame_bottom_beam.jpg", {198, 13}, "JPG", bottomBeam},
     {"frame_small_grooves.jpg", {72, 21}, "JPG", smallGrooves},
     {"start_button.jpg", {160, 55}, "JPG", startButton},
+    {"ok_button.bmp", {46, 30}, "BMP", okButton},
     {"target_orb.bmp", {19, 19}, "BMP", targetOrb},
     {"app_icon.png", {69, 69}, "PNG", appIcon},
     {"stat_photo.jpg", {201, 417}, "JPG", statPhoto},
