@@ -1,0 +1,159 @@
+// The 64-bit-significand arithmetic behind the absolute reaction rating:
+// exact where the result fits, rounded to nearest with ties to even where
+// it does not, and bit for bit the x87 extended precision where the
+// compiler's long double is that format.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "stats/extended.h"
+
+namespace zintar {
+namespace {
+
+struct Bits {
+  bool negative;
+  std::uint64_t significand;
+  int exponent;
+  friend bool operator==(const Bits&, const Bits&) = default;
+};
+
+Bits BitsOf(const Extended& x) { return {x.Negative(), x.Significand(), x.Exponent()}; }
+
+std::ostream& operator<<(std::ostream& os, const Bits& b) {
+  return os << (b.negative ? "-" : "+") << std::hex << b.significand << std::dec << "p" << b.exponent;
+}
+
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+TEST(Extended, IntegersAndDoublesConvertExactly) {
+  EXPECT_EQ(BitsOf(Extended::FromInt(1)), (Bits{false, kTop, -63}));
+  EXPECT_EQ(BitsOf(Extended::FromInt(-3)), (Bits{true, 0xC000000000000000u, -62}));
+  EXPECT_EQ(BitsOf(Extended::FromInt(std::numeric_limits<std::int64_t>::min())), (Bits{true, kTop, 0}));
+  EXPECT_EQ(BitsOf(Extended::FromInt(std::numeric_limits<std::int64_t>::max())),
+            (Bits{false, 0xFFFFFFFFFFFFFFFEu, -1}));
+  // The double nearest 1.1 is 0x1.199999999999Ap0, a hair above 1.1.
+  EXPECT_EQ(BitsOf(Extended::FromDouble(1.1)), (Bits{false, 0x8CCCCCCCCCCCD000u, -63}));
+  EXPECT_TRUE(Extended::FromInt(0).IsZero());
+  EXPECT_TRUE(Extended::FromDouble(0.0).IsZero());
+}
+
+TEST(Extended, RoundsToNearestWithTiesToEven) {
+  const Extended twoTo63 = Extended::FromInt(std::int64_t{1} << 62) * Extended::FromInt(2);
+  const Extended half = Extended::FromDouble(0.5);
+  // 2^63 + 1/2 lies halfway between 2^63 and 2^63 + 1: the even one wins.
+  EXPECT_EQ(BitsOf(twoTo63 + half), (Bits{false, kTop, 0}));
+  // 2^63 + 1 + 1/2: halfway between an odd and an even neighbour.
+  const Extended odd = Extended::FromInt(std::numeric_limits<std::int64_t>::max()) + Extended::FromInt(2);
+  EXPECT_EQ(BitsOf(odd), (Bits{false, kTop + 1, 0}));
+  EXPECT_EQ(BitsOf(odd + half), (Bits{false, kTop + 2, 0}));
+  // Just above halfway rounds up, just below rounds down.
+  EXPECT_EQ(BitsOf(twoTo63 + Extended::FromDouble(0.75)), (Bits{false, kTop + 1, 0}));
+  EXPECT_EQ(BitsOf(twoTo63 + Extended::FromDouble(0.25)), (Bits{false, kTop, 0}));
+  // 1/3 = 0.AAAA... in binary: the 64 bits kept end in 1010, the rest
+  // (1010...) is above half, so the last bit rounds up.
+  EXPECT_EQ(BitsOf(Extended::FromInt(1) / Extended::FromInt(3)), (Bits{false, 0xAAAAAAAAAAAAAAABu, -65}));
+  // 1/7 = 0.001001...: the 64 bits kept end in 1001, the rest (00100...)
+  // is below half, so they stay.
+  EXPECT_EQ(BitsOf(Extended::FromInt(1) / Extended::FromInt(7)), (Bits{false, 0x9249249249249249u, -66}));
+  // Rounding up can carry into a new power of two: (2^64 - 1/2) rounds to 2^64.
+  const Extended allOnes = odd * Extended::FromInt(2) - Extended::FromInt(3);  // 2^64 - 1, exact
+  EXPECT_EQ(BitsOf(allOnes), (Bits{false, 0xFFFFFFFFFFFFFFFFu, 0}));
+  EXPECT_EQ(BitsOf(allOnes + half), (Bits{false, kTop, 1}));
+}
+
+TEST(Extended, SignsAndCancellation) {
+  const Extended a = Extended::FromInt(5), b = Extended::FromInt(7);
+  EXPECT_EQ(BitsOf(a - b), BitsOf(Extended::FromInt(-2)));
+  EXPECT_EQ(BitsOf(b - a), BitsOf(Extended::FromInt(2)));
+  EXPECT_TRUE((a - a).IsZero());
+  EXPECT_EQ(BitsOf(Extended::FromInt(-6) * Extended::FromInt(7)), BitsOf(Extended::FromInt(-42)));
+  EXPECT_EQ(BitsOf(Extended::FromInt(-42) / Extended::FromInt(-7)), BitsOf(Extended::FromInt(6)));
+  EXPECT_TRUE((a / Extended()).IsZero());
+  // Far apart: the small one is far below the last kept bit, either way.
+  const Extended big = Extended::FromInt(std::int64_t{1} << 62);
+  EXPECT_EQ(BitsOf(big - Extended::FromDouble(1e-30)), BitsOf(big));
+  EXPECT_EQ(BitsOf(big + Extended::FromDouble(1e-30)), BitsOf(big));
+  // One unit in the last place below 2^62 is a quarter.
+  EXPECT_EQ(BitsOf(big - Extended::FromDouble(0.25)), (Bits{false, 0xFFFFFFFFFFFFFFFFu, -2}));
+}
+
+TEST(Extended, TruncatesTowardZeroAndSaturates) {
+  struct Case {
+    Extended value;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {Extended::FromDouble(67.99), 67},
+      {Extended::FromDouble(-162.76), -162},
+      {Extended::FromDouble(0.999), 0},
+      {Extended::FromDouble(-0.5), 0},
+      {Extended::FromInt(std::numeric_limits<std::int64_t>::min()), std::numeric_limits<std::int64_t>::min()},
+      {Extended::FromDouble(1e30), std::numeric_limits<std::int64_t>::max()},
+      {Extended::FromDouble(-1e30), std::numeric_limits<std::int64_t>::min()},
+      {Extended::FromDouble(1e-30), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value.TruncToInt64(), c.expected);
+}
+
+#if LDBL_MANT_DIG == 64
+// Where long double is the x87 extended format, the native arithmetic is
+// the reference: every operation must give the same bits.
+
+Bits BitsOf(long double x) {
+  if (x == 0) return {false, 0, 0};
+  int e = 0;
+  const long double m = std::frexp(std::fabs(x), &e);
+  return {x < 0, static_cast<std::uint64_t>(std::ldexp(m, 64)), e - 64};
+}
+
+// Deterministic operands: a fixed linear congruential sequence.
+class Sequence {
+ public:
+  std::uint64_t Next() {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return state_ >> 11;
+  }
+  std::int64_t Int(std::int64_t span) { return static_cast<std::int64_t>(Next() % (2 * span + 1)) - span; }
+  double Double() {
+    const double m = static_cast<double>(Next()) / 9007199254740992.0;  // [0, 1)
+    return std::ldexp(Next() % 2 ? -m : m, static_cast<int>(Next() % 80) - 40);
+  }
+
+ private:
+  std::uint64_t state_ = 20240601;
+};
+
+TEST(Extended, MatchesNativeExtendedPrecisionOnASweep) {
+  Sequence seq;
+  for (int i = 0; i < 200000; ++i) {
+    // Operands with full 64-bit significands, made by one rounded step.
+    const std::int64_t ia = seq.Int(std::int64_t{1} << 40), ib = seq.Int(1000003) | 1;
+    const double da = seq.Double(), db = seq.Double();
+    const long double na = static_cast<long double>(ia) / static_cast<long double>(ib) + static_cast<long double>(da);
+    const Extended xa = Extended::FromInt(ia) / Extended::FromInt(ib) + Extended::FromDouble(da);
+    const long double nb = static_cast<long double>(db) * static_cast<long double>(ia);
+    const Extended xb = Extended::FromDouble(db) * Extended::FromInt(ia);
+    ASSERT_EQ(BitsOf(xa), BitsOf(na)) << i;
+    ASSERT_EQ(BitsOf(xb), BitsOf(nb)) << i;
+    ASSERT_EQ(BitsOf(xa + xb), BitsOf(na + nb)) << i;
+    ASSERT_EQ(BitsOf(xa - xb), BitsOf(na - nb)) << i;
+    ASSERT_EQ(BitsOf(xa * xb), BitsOf(na * nb)) << i;
+    if (nb != 0) {
+      ASSERT_EQ(BitsOf(xa / xb), BitsOf(na / nb)) << i;
+    }
+    ASSERT_EQ(xa.TruncToInt64(), static_cast<std::int64_t>(na)) << i;
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace zintar
