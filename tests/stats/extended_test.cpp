@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/analysis.h"
 #include "stats/extended.h"
 
 namespace zintar {
@@ -153,6 +154,27 @@ TEST(Extended, MatchesNativeExtendedPrecisionOnASweep) {
   }
 }
 
+// The rating computed the way the x87 unit computes it.
+std::int32_t NativeAbsoluteReaction(std::int32_t sum, std::int32_t unhit, std::int32_t hits, std::int32_t ce) {
+  const long double product = static_cast<long double>(static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(ce) * static_cast<std::uint32_t>(unhit)));
+  const long double term = (product * static_cast<long double>(1.1) + sum) * 100 / hits / ce;
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(100 - term));
+}
+
+TEST(Extended, AbsoluteReactionMatchesNativeExtendedPrecision) {
+  Sequence seq;
+  for (std::int32_t hits = 1; hits <= 249; ++hits) {
+    for (std::int32_t unhit = -40; unhit <= 300; unhit += 7) {
+      const std::int32_t sums[] = {0, hits, hits * 12, hits * 246, static_cast<std::int32_t>(seq.Int(500000)),
+                                   -999999 + hits};
+      for (std::int32_t sum : sums) {
+        ASSERT_EQ(AbsoluteReactionOf(sum, unhit, hits, 246), NativeAbsoluteReaction(sum, unhit, hits, 246))
+            << sum << " " << unhit << " " << hits;
+      }
+    }
+  }
+}
 #endif
 
 }  // namespace
