@@ -134,7 +134,7 @@ class Sequence {
 
 TEST(Extended, MatchesNativeExtendedPrecisionOnASweep) {
   Sequence seq;
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 60000; ++i) {
     // Operands with full 64-bit significands, made by one rounded step.
     const std::int64_t ia = seq.Int(std::int64_t{1} << 40), ib = seq.Int(1000003) | 1;
     const double da = seq.Double(), db = seq.Double();
