@@ -1,0 +1,531 @@
+#include "platform/qt/qt_controls.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "platform/qt/click_area.h"
+
+namespace zintar::qt {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Sets a widget's background and text colours. A text box whose text would
+// take the colour of its background keeps the toolkit's own colours, so
+// that its text stays readable.
+void Paint(QWidget* w, Colour background, Colour text, bool fill) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, ToQColor(background));
+  p.setColor(QPalette::WindowText, ToQColor(text));
+  if (background != text) {
+    p.setColor(QPalette::Base, ToQColor(background));
+    p.setColor(QPalette::Text, ToQColor(text));
+  }
+  w->setPalette(p);
+  w->setAutoFillBackground(fill);
+}
+
+// The widget kinds, each taking the game's clicks.
+using PictureWidget = ClickArea<QLabel>;
+using LabelWidget = ClickArea<QLabel>;
+using EditWidget = ClickArea<QLineEdit>;
+using MemoWidget = ClickArea<QPlainTextEdit>;
+using BarWidget = ClickArea<QProgressBar>;
+using PagesWidget = ClickArea<QTabWidget>;
+using PageWidget = ClickArea<QWidget>;
+using GroupWidget = ClickArea<QGroupBox>;
+using ChartWidget = ClickArea<QChartView>;
+
+template <class W>
+W* NewWidget(const ControlContext& ctx) {
+  auto* w = new W(ctx.parent);
+  w->setAttribute(Qt::WA_NoMousePropagation);
+  if (ctx.onClick) w->SetOnClick(ctx.onClick);
+  return w;
+}
+
+const FontDesign& FontOf(const ControlDesign& d, const ControlContext& ctx) {
+  return d.font ? *d.font : ctx.windowFont;
+}
+
+// ---------------------------------------------------------------- plain
+
+class QtPlain final : public QtControl {
+ public:
+  using QtControl::QtControl;
+};
+
+// ---------------------------------------------------------------- texts
+
+// A label, static text, panel, edit box or group box.
+class QtText final : public QtControl, public TextControl {
+ public:
+  QtText(const ControlDesign& d, QWidget* w) : QtControl(d, w) {}
+
+  std::string Text() const override {
+    if (auto* l = qobject_cast<QLabel*>(Widget())) return l->text().toStdString();
+    if (auto* e = qobject_cast<QLineEdit*>(Widget())) return e->text().toStdString();
+    if (auto* g = qobject_cast<QGroupBox*>(Widget())) return g->title().toStdString();
+    return {};
+  }
+
+  void SetText(std::string_view text) override {
+    const QString q = Q(text);
+    if (auto* l = qobject_cast<QLabel*>(Widget())) {
+      l->setText(q);
+      if (Design().kind == ControlKind::Label) FitWidth();
+    } else if (auto* e = qobject_cast<QLineEdit*>(Widget())) {
+      e->setText(q);
+      e->setCursorPosition(0);
+    } else if (auto* g = qobject_cast<QGroupBox*>(Widget())) {
+      g->setTitle(q);
+    }
+  }
+
+  // A label's width follows its text; its left edge stays.
+  void FitWidth() {
+    auto* l = static_cast<QLabel*>(Widget());
+    SetWidth(QFontMetrics(l->font()).horizontalAdvance(l->text()));
+  }
+};
+
+// One tab of a page control: its caption is the tab's text, its place and
+// size are the page control's to decide.
+class QtTabSheet final : public QtControl, public TextControl {
+ public:
+  QtTabSheet(const ControlDesign& d, QWidget* page, QTabWidget* tabs) : QtControl(d, page), tabs_(tabs) {}
+
+  std::string Text() const override { return tabs_->tabText(Index()).toStdString(); }
+  void SetText(std::string_view text) override { tabs_->setTabText(Index(), Q(text)); }
+
+ protected:
+  void ApplyGeometry() override {}
+  void ApplyVisible() override { tabs_->setTabVisible(Index(), Visible()); }
+
+ private:
+  int Index() const { return tabs_->indexOf(Widget()); }
+  QTabWidget* tabs_;
+};
+
+// ---------------------------------------------------------------- memo
+
+class QtMemo final : public QtControl, public Memo {
+ public:
+  QtMemo(const ControlDesign& d, QPlainTextEdit* edit) : QtControl(d, edit), edit_(edit), lines_(d.lines) {
+    if (!lines_.empty()) {
+      QStringList all;
+      for (const auto& l : lines_) all << QString::fromStdString(l);
+      Write([&] { edit_->setPlainText(all.join('\n')); });
+    }
+    // The player may type into an editable memo: its lines are then read
+    // back from what it shows.
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, edit_, [this] {
+      if (writing_) return;
+      lines_.clear();
+      const QString text = edit_->toPlainText();
+      if (text.isEmpty() && edit_->document()->blockCount() <= 1) return;
+      for (const QString& l : text.split('\n')) lines_.push_back(l.toStdString());
+    });
+  }
+
+  std::vector<std::string> Lines() const override { return lines_; }
+
+  void Append(std::string_view line) override {
+    Write([&] {
+      if (lines_.empty())
+        edit_->setPlainText(Q(line));
+      else
+        edit_->appendPlainText(Q(line));
+    });
+    lines_.emplace_back(line);
+  }
+
+ private:
+  template <class F>
+  void Write(F f) {
+    writing_ = true;
+    f();
+    writing_ = false;
+  }
+
+  QPlainTextEdit* edit_;
+  std::vector<std::string> lines_;
+  bool writing_ = false;
+};
+
+// ---------------------------------------------------------------- progress bar
+
+class QtBar final : public QtControl, public ProgressBar {
+ public:
+  QtBar(const ControlDesign& d, QProgressBar* bar) : QtControl(d, bar), bar_(bar) {}
+  int Position() const override { return position_; }
+  // Shown within the range; a value outside shows at the nearer end.
+  void SetPosition(int v) override {
+    position_ = v;
+    bar_->setValue(std::clamp(v, bar_->minimum(), bar_->maximum()));
+  }
+
+ private:
+  QProgressBar* bar_;
+  int position_ = 0;
+};
+
+// ---------------------------------------------------------------- chart
+
+class QtChart;
+
+// One series of a chart. Each point keeps its colour here even where the
+// chart cannot show it (a line segment takes the series' pen).
+class QtSeries final : public ChartSeries {
+ public:
+  QtSeries(QtChart& chart, const SeriesDesign& d, QLineSeries* line, QBarSet* bars)
+      : chart_(chart), design_(d), line_(line), bars_(bars) {}
+  void Clear() override;
+  void Add(double value, std::string_view label, Colour colour) override;
+  std::vector<SeriesPoint> Points() const override { return points_; }
+
+  const SeriesDesign& Design() const { return design_; }
+
+ private:
+  QtChart& chart_;
+  SeriesDesign design_;
+  QLineSeries* line_;  // a line series, or
+  QBarSet* bars_;      // the one bar set of a horizontal bar series
+  std::vector<SeriesPoint> points_;
+};
+
+// A chart: its title, axis titles and series. Line series put point n at
+// horizontal position n; horizontal bar series draw bar n, of length value,
+// at vertical position n, position 0 at the bottom.
+class QtChart final : public QtControl {
+ public:
+  QtChart(const ControlDesign& d, QChartView* view) : QtControl(d, view), chart_(new QChart) {
+    const ChartDesign& cd = d.chart;
+    view->setChart(chart_);
+    view->setRenderHint(QPainter::Antialiasing, false);
+    chart_->setTitle(Q(cd.title));
+    chart_->legend()->setVisible(cd.legendVisible);
+    chart_->setBackgroundBrush(ToQColor(d.colour));
+    chart_->setBackgroundRoundness(0);
+    // The back wall: drawn in its colour unless its brush lets the chart's
+    // colour through.
+    chart_->setPlotAreaBackgroundBrush(ToQColor(cd.backWallColour));
+    chart_->setPlotAreaBackgroundVisible(!cd.backWallTransparent);
+    // Margins are in percent of the chart's size.
+    chart_->setMargins(QMargins(d.width * cd.marginLeft / 100, d.height * cd.marginTop / 100,
+                                d.width * cd.marginRight / 100, d.height * cd.marginBottom / 100));
+    bottom_ = new QValueAxis;
+    bottom_->setLabelFormat(QStringLiteral("%g"));
+    Title(bottom_, cd.bottomAxisTitle, cd.bottomAxisTitleFont);
+    chart_->addAxis(bottom_, Qt::AlignBottom);
+    for (const SeriesDesign& s : cd.series) {
+      const QColor colour = ToQColor(s.colour);
+      if (s.kind == SeriesKind::Line) {
+        if (!leftValue_) leftValue_ = AddLeft(new QValueAxis);
+        auto* line = new QLineSeries;
+        line->setName(Q(s.name));
+        line->setColor(colour);
+        line->setPointsVisible(s.pointerVisible);
+        line->setPointLabelsVisible(s.marksVisible);
+        line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        chart_->addSeries(line);
+        line->attachAxis(bottom_);
+        line->attachAxis(leftValue_);
+        series_.push_back(std::make_unique<QtSeries>(*this, s, line, nullptr));
+      } else {
+        if (!leftCategory_) leftCategory_ = AddLeft(new QBarCategoryAxis);
+        auto* bars = new QHorizontalBarSeries;
+        bars->setName(Q(s.name));
+        bars->setLabelsVisible(s.marksVisible);
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        auto* set = new QBarSet(Q(s.name));
+        set->setColor(colour);
+        if (s.gradient) {
+          QLinearGradient shade(0, 0, 0, 1);
+          shade.setCoordinateMode(QGradient::ObjectMode);
+          shade.setColorAt(0, colour.lighter(160));
+          shade.setColorAt(1, colour.darker(140));
+          set->setBrush(shade);
+        }
+        bars->append(set);
+        chart_->addSeries(bars);
+        bars->attachAxis(bottom_);
+        bars->attachAxis(leftCategory_);
+        series_.push_back(std::make_unique<QtSeries>(*this, s, nullptr, set));
+      }
+    }
+    if (leftValue_ && cd.leftAxisLabelsAsValues) leftValue_->setLabelFormat(QStringLiteral("%g"));
+    Update();
+  }
+
+  ChartSeries* FindSeries(std::string_view name) override {
+    for (auto& s : series_)
+      if (s->Design().name == name) return s.get();
+    return nullptr;
+  }
+
+  // Fits the axes to the points held: the bottom axis spans the line
+  // positions and the bar lengths, the left axis the line values or the
+  // bar positions.
+  void Update() {
+    qsizetype lineCount = 0, barCount = 0;
+    double lineLo = 0, lineHi = 0, barLo = 0, barHi = 0;
+    for (auto& s : series_) {
+      const auto pts = s->Points();
+      const auto n = static_cast<qsizetype>(pts.size());
+      const bool line = s->Design().kind == SeriesKind::Line;
+      qsizetype& count = line ? lineCount : barCount;
+      double& lo = line ? lineLo : barLo;
+      double& hi = line ? lineHi : barHi;
+      count = std::max(count, n);
+      for (const auto& p : pts) {
+        lo = std::min(lo, p.value);
+        hi = std::max(hi, p.value);
+      }
+    }
+    const double bottomHi = std::max(barHi, static_cast<double>(lineCount - 1));
+    bottom_->setRange(barLo, std::max(bottomHi, barLo + 1));
+    bottom_->applyNiceNumbers();
+    if (leftValue_) {
+      leftValue_->setRange(lineLo, std::max(lineHi, lineLo + 1));
+      leftValue_->applyNiceNumbers();
+    }
+    if (leftCategory_) {
+      QStringList categories;
+      for (qsizetype i = 0; i < barCount; ++i) categories << QString::number(i);
+      if (leftCategory_->categories() != categories) {
+        leftCategory_->clear();
+        if (!categories.isEmpty()) leftCategory_->append(categories);
+      }
+    }
+  }
+
+ private:
+  static void Title(QAbstractAxis* axis, const std::string& text, const std::optional<FontDesign>& font) {
+    axis->setTitleText(Q(text));
+    if (font) {
+      axis->setTitleFont(ToQFont(*font));
+      axis->setTitleBrush(ToQColor(font->colour));
+    }
+  }
+
+  template <class Axis>
+  Axis* AddLeft(Axis* axis) {
+    Title(axis, Design().chart.leftAxisTitle, Design().chart.leftAxisTitleFont);
+    chart_->addAxis(axis, Qt::AlignLeft);
+    return axis;
+  }
+
+  QChart* chart_;
+  QValueAxis* bottom_ = nullptr;
+  QValueAxis* leftValue_ = nullptr;
+  QBarCategoryAxis* leftCategory_ = nullptr;
+  std::vector<std::unique_ptr<QtSeries>> series_;
+};
+
+void QtSeries::Clear() {
+  points_.clear();
+  if (line_) line_->clear();
+  if (bars_) bars_->remove(0, bars_->count());
+  chart_.Update();
+}
+
+void QtSeries::Add(double value, std::string_view label, Colour colour) {
+  const auto n = static_cast<double>(points_.size());
+  points_.push_back({value, std::string(label), colour});
+  if (line_) line_->append(n, value);
+  if (bars_) bars_->append(value);
+  chart_.Update();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+QFont ToQFont(const FontDesign& f) {
+  QFont q;
+  q.setFamilies({QString::fromStdString(f.family), QStringLiteral("DejaVu Sans")});
+  q.setPixelSize(f.pixelHeight > 0 ? f.pixelHeight : 11);
+  q.setBold(f.bold);
+  return q;
+}
+
+// ---------------------------------------------------------------- base
+
+QtControl::QtControl(const ControlDesign& design, QWidget* widget)
+    : design_(design),
+      widget_(widget),
+      left_(design.left),
+      top_(design.top),
+      width_(design.width),
+      height_(design.height),
+      visible_(design.visible) {}
+
+QtControl::~QtControl() = default;
+
+void QtControl::SetLeft(int v) {
+  left_ = v;
+  ApplyGeometry();
+}
+void QtControl::SetTop(int v) {
+  top_ = v;
+  ApplyGeometry();
+}
+void QtControl::SetWidth(int v) {
+  width_ = v;
+  ApplyGeometry();
+}
+void QtControl::SetHeight(int v) {
+  height_ = v;
+  ApplyGeometry();
+}
+void QtControl::SetVisible(bool v) {
+  visible_ = v;
+  ApplyVisible();
+}
+
+void QtControl::ApplyGeometry() { widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_)); }
+
+void QtControl::ApplyVisible() { widget_->setVisible(visible_); }
+
+// ---------------------------------------------------------------- factory
+
+std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlContext& ctx) {
+  const FontDesign& font = FontOf(d, ctx);
+  std::unique_ptr<QtControl> control;
+  QWidget* widget = nullptr;
+
+  switch (d.kind) {
+    case ControlKind::Picture: {
+      auto* w = NewWidget<PictureWidget>(ctx);
+      const QPixmap pix(QStringLiteral(":/") + QString::fromStdString(d.picture));
+      if (pix.isNull()) {
+        Paint(w, kBlack, kBlack, true);  // a missing picture shows black
+      } else {
+        w->setPixmap(pix);
+        w->setScaledContents(d.stretch);
+      }
+      w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      control = std::make_unique<QtPlain>(d, w);
+      widget = w;
+      break;
+    }
+    case ControlKind::Label:
+    case ControlKind::StaticText:
+    case ControlKind::Panel: {
+      auto* w = NewWidget<LabelWidget>(ctx);
+      w->setTextFormat(Qt::PlainText);
+      w->setFont(ToQFont(font));
+      w->setMargin(0);
+      w->setIndent(0);
+      Paint(w, d.colour, font.colour, !d.transparent);
+      if (d.kind == ControlKind::Panel) {
+        w->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        w->setLineWidth(1);
+        w->setAlignment(Qt::AlignCenter);
+      } else {
+        w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      }
+      w->setText(QString::fromStdString(d.caption));
+      auto text = std::make_unique<QtText>(d, w);
+      if (d.kind == ControlKind::Label) text->FitWidth();
+      control = std::move(text);
+      widget = w;
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* w = NewWidget<EditWidget>(ctx);
+      w->setFont(ToQFont(font));
+      w->setReadOnly(d.readOnly);
+      w->setFrame(d.border);
+      Paint(w, d.colour, font.colour, false);
+      w->setText(QString::fromStdString(d.caption));
+      w->setCursorPosition(0);
+      control = std::make_unique<QtText>(d, w);
+      widget = w;
+      break;
+    }
+    case ControlKind::GroupBox: {
+      auto* w = NewWidget<GroupWidget>(ctx);
+      w->setFont(ToQFont(font));
+      w->setTitle(QString::fromStdString(d.caption));
+      Paint(w, d.colour, font.colour, !d.transparent);
+      control = std::make_unique<QtText>(d, w);
+      widget = w;
+      break;
+    }
+    case ControlKind::Memo: {
+      auto* w = NewWidget<MemoWidget>(ctx);
+      w->viewport()->setAttribute(Qt::WA_NoMousePropagation);
+      w->setFont(ToQFont(font));
+      w->setReadOnly(d.readOnly);
+      if (!d.border) w->setFrameStyle(QFrame::NoFrame);
+      w->setVerticalScrollBarPolicy(d.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+      Paint(w, d.colour, font.colour, false);
+      control = std::make_unique<QtMemo>(d, w);
+      widget = w;
+      break;
+    }
+    case ControlKind::ProgressBar: {
+      auto* w = NewWidget<BarWidget>(ctx);
+      w->setRange(d.minimum, d.maximum);
+      w->setValue(std::clamp(0, d.minimum, d.maximum));
+      w->setTextVisible(false);
+      control = std::make_unique<QtBar>(d, w);
+      widget = w;
+      break;
+    }
+    case ControlKind::PageControl: {
+      auto* w = NewWidget<PagesWidget>(ctx);
+      w->setFont(ToQFont(font));
+      control = std::make_unique<QtPlain>(d, w);
+      widget = w;
+      break;
+    }
+    case ControlKind::TabSheet: {
+      auto* tabs = ctx.parentControl ? qobject_cast<QTabWidget*>(ctx.parentControl->Widget()) : nullptr;
+      if (!tabs) throw PlatformError("Tab sheet " + d.name + " needs a page control as its parent");
+      ControlContext pageCtx = ctx;
+      pageCtx.parent = nullptr;
+      auto* w = NewWidget<PageWidget>(pageCtx);
+      w->setFont(ToQFont(font));
+      Paint(w, d.colour, font.colour, true);
+      tabs->addTab(w, QString::fromStdString(d.caption));
+      auto sheet = std::make_unique<QtTabSheet>(d, w, tabs);
+      if (!d.visible) tabs->setTabVisible(tabs->indexOf(w), false);
+      return sheet;
+    }
+    case ControlKind::Chart: {
+      auto* w = NewWidget<ChartWidget>(ctx);
+      control = std::make_unique<QtChart>(d, w);
+      widget = w;
+      break;
+    }
+  }
+  widget->setGeometry(d.left, d.top, std::max(0, control->Width()), std::max(0, d.height));
+  widget->setVisible(d.visible);
+  return control;
+}
+
+}  // namespace zintar::qt

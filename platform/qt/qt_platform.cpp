@@ -1,0 +1,171 @@
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <algorithm>
+
+#include "platform/qt/qt_registry.h"
+
+namespace zintar::qt {
+
+namespace {
+
+constexpr std::int64_t kDayMs = 86400000;
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The locale's long time format without its time-zone part; "HH:mm:ss"
+// when that format does not show seconds.
+QString LongTimeFormat() {
+  QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+  static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+  f.remove(zone);
+  f = f.trimmed();
+  if (!f.contains('s') || !f.contains('m') || !(f.contains('h') || f.contains('H'))) f = QStringLiteral("HH:mm:ss");
+  return f;
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
+  // The program ends when the main window closes, not with its last window.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  sound_ = std::make_unique<QtSoundPlayer>(options_.sound);
+}
+
+QtPlatform::~QtPlatform() {
+  for (auto& w : windows_) w->HaltTimers();
+  while (!windows_.empty()) windows_.pop_back();  // the main window last
+}
+
+std::unique_ptr<Registry> QtPlatform::CreateRegistry() {
+  return std::make_unique<QtRegistry>(options_.settingsFile, options_.cpuInfoFile);
+}
+
+Window& QtPlatform::CreateWindow(const WindowDesign& design, HandlerTable handlers,
+                                 const std::function<void(Window&)>& bind) {
+  QWidget* owner = windows_.empty() ? nullptr : windows_.front()->Form();
+  windows_.push_back(std::make_unique<QtWindow>(*this, design, std::move(handlers), owner));
+  QtWindow& w = *windows_.back();
+  if (bind) bind(w);
+  w.RunHandler(design.onCreate);
+  return w;
+}
+
+QtWindow* QtPlatform::FindWindow(std::string_view name) {
+  for (auto& w : windows_)
+    if (w->Design().name == name) return w.get();
+  return nullptr;
+}
+
+void QtPlatform::Run() {
+  QtWindow* main = MainWindow();
+  if (!main || ending_) return;
+  main->ShowNormal();
+  QEventLoop loop;
+  mainLoop_ = &loop;
+  if (!ending_) loop.exec();
+  mainLoop_ = nullptr;
+  ending_ = true;
+}
+
+void QtPlatform::EndRun() {
+  ending_ = true;
+  // Modal runs end first: the main loop can only stop once they have.
+  for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it) (*it)->Close();
+  if (mainLoop_) mainLoop_->quit();
+}
+
+void QtPlatform::DestroyWindows() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  ending_ = true;
+  // No tick may reach a window that is going, even while a destroy event
+  // shows an error box.
+  for (auto& w : windows_) w->HaltTimers();
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    (*it)->Form()->hide();
+    (*it)->RunHandler((*it)->Design().onDestroy);
+  }
+  lastActive_ = nullptr;
+  while (!windows_.empty()) windows_.pop_back();  // the main window last
+}
+
+void QtPlatform::Invoke(const Handler& h) {
+  if (!h) return;
+  try {
+    h();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  } catch (...) {
+    ShowError("");
+  }
+}
+
+void QtPlatform::ShowError(std::string_view message) {
+  if (options_.errorSink) {
+    options_.errorSink(std::string(message));
+    return;
+  }
+  QWidget* parent = nullptr;
+  if (!modalStack_.empty())
+    parent = modalStack_.back()->Form();
+  else if (MainWindow() && MainWindow()->Showing())
+    parent = MainWindow()->Form();
+  QMessageBox box(QMessageBox::Critical, Q(title_), Q(message), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void QtPlatform::ModalStarted(QtWindow& w) { modalStack_.push_back(&w); }
+
+void QtPlatform::ModalEnded(QtWindow& w) {
+  std::erase(modalStack_, &w);
+  // Without a window manager nobody gives the focus back: hand it to the
+  // main window. The hand-back runs no activation event (WindowActivated).
+  QtWindow* main = MainWindow();
+  if (main && main != &w && !ending_ && main->Showing()) {
+    if (modalStack_.empty())
+      main->Form()->activateWindow();
+    else
+      modalStack_.back()->Form()->activateWindow();
+  }
+}
+
+void QtPlatform::WindowActivated(QtWindow& w) {
+  QtWindow* previous = lastActive_;
+  lastActive_ = &w;
+  if (previous == &w || (previous && previous->ShownModally())) return;
+  const std::string& handler = w.Design().onActivate;
+  if (handler.empty() || ending_) return;
+  // The event runs from the event loop, not inside Qt's activation, since
+  // it may show a window modally.
+  QMetaObject::invokeMethod(
+      w.Form(), [this, &w, handler] { if (!ending_) w.RunHandler(handler); }, Qt::QueuedConnection);
+}
+
+double QtPlatform::TimeOfDay() const {
+  return static_cast<double>(QTime::currentTime().msecsSinceStartOfDay()) / static_cast<double>(kDayMs);
+}
+
+std::int64_t QtPlatform::UnixSeconds() const { return QDateTime::currentSecsSinceEpoch(); }
+
+std::string QtPlatform::TimeText(double timeOfDay) const {
+  auto ms = static_cast<std::int64_t>(timeOfDay * static_cast<double>(kDayMs) + 0.5);
+  ms = std::clamp<std::int64_t>(ms, 0, kDayMs - 1);
+  return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString(LongTimeFormat()).toStdString();
+}
+
+Point QtPlatform::Position() const {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+}  // namespace zintar::qt

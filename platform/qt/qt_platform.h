@@ -1,0 +1,99 @@
+#pragma once
+// The Qt adapter: every platform interface on Qt 6, for the real game.
+// Windows are fixed-size Qt windows built from their designs; a modal
+// window runs a nested event loop while every timer goes on; the registry
+// lives in an INI file; sounds go through the game's own one-voice player.
+// A QApplication must exist before the platform is made.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_sound.h"
+#include "platform/qt/qt_window.h"
+
+class QEventLoop;
+
+namespace zintar::qt {
+
+struct QtOptions {
+  // The INI file of the registry accessor; empty: "Kovamo soft/Zintar.ini"
+  // under the user's configuration folder.
+  QString settingsFile;
+  // Where the processor's clock rate is read on Linux.
+  QString cpuInfoFile = QStringLiteral("/proc/cpuinfo");
+  // The sound player's folder and whether it uses the audio device.
+  SoundOptions sound;
+  // Where error messages go; empty: a message box captioned with the title.
+  std::function<void(const std::string&)> errorSink;
+};
+
+class QtPlatform final : public Platform, public Application, public Clock, public Pointer {
+ public:
+  explicit QtPlatform(QtOptions options = {});
+  ~QtPlatform() override;
+
+  // Platform
+  Application& App() override { return *this; }
+  const Clock& GetClock() const override { return *this; }
+  const Pointer& GetPointer() const override { return *this; }
+  SoundPlayer& Sound() override { return *sound_; }
+  std::unique_ptr<Registry> CreateRegistry() override;
+
+  // Application
+  void Initialize() override {}
+  void SetTitle(std::string_view title) override { title_ = title; }
+  std::string Title() const override { return title_; }
+  Window& CreateWindow(const WindowDesign& design, HandlerTable handlers,
+                       const std::function<void(Window&)>& bind) override;
+  void Run() override;
+  void DestroyWindows() override;
+  void ShowError(std::string_view message) override;
+
+  // Clock
+  double TimeOfDay() const override;
+  std::int64_t UnixSeconds() const override;
+  std::string TimeText(double timeOfDay) const override;
+
+  // Pointer
+  Point Position() const override;
+
+  // The adapter's own parts, and what its tests look at.
+  QtSoundPlayer& Player() { return *sound_; }
+  QtWindow* FindWindow(std::string_view name);
+  QtWindow* MainWindow() const { return windows_.empty() ? nullptr : windows_.front().get(); }
+  bool IsMain(const QtWindow& w) const { return MainWindow() == &w; }
+  bool AnyModal() const { return !modalStack_.empty(); }
+  bool Ending() const { return ending_; }
+  // Runs a handler as the event loop does: an error ends the handler and
+  // is shown in an error box.
+  void Invoke(const Handler& h);
+  void ModalStarted(QtWindow& w);
+  // A modal window has closed: the focus goes back to the main window
+  // without running its activation event.
+  void ModalEnded(QtWindow& w);
+  // A window became the active one. Its activation event runs when the
+  // focus comes from no window of the program or from one that is not
+  // shown modally, so the main window's runs once, at its first showing.
+  void WindowActivated(QtWindow& w);
+  // The main window has closed: every modal run and the event loop end.
+  void EndRun();
+
+ private:
+  QtOptions options_;
+  std::string title_;
+  std::unique_ptr<QtSoundPlayer> sound_;
+  std::vector<std::unique_ptr<QtWindow>> windows_;
+  std::vector<QtWindow*> modalStack_;
+  QtWindow* lastActive_ = nullptr;
+  QEventLoop* mainLoop_ = nullptr;
+  bool ending_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace zintar::qt

@@ -1,0 +1,215 @@
+#include "platform/qt/qt_sound.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaDevices>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zintar::qt {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kSinkBufferMs = 60;  // short, so that a cut-off is heard at once
+
+// The clean absolute form of a path the game gives, relative to the
+// working directory, with backslashes as folder separators.
+QString AbsolutePath(std::string_view path) {
+  QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  p.replace('\\', '/');
+  return QDir::cleanPath(QDir::current().absoluteFilePath(p));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- decoding
+
+std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channels) {
+  if (rate <= 0 || channels <= 0) return nullptr;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
+  if (!f) return nullptr;
+  std::vector<float> in;
+  sf_count_t frames = 0;
+  if (info.frames > 0 && info.channels > 0 && info.samplerate > 0) {
+    in.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    frames = sf_readf_float(f, in.data(), info.frames);
+  }
+  sf_close(f);
+  if (frames <= 0) return nullptr;
+
+  // Linear resampling to the player's rate; channels are mapped one to one,
+  // a mono sound is heard on every channel, and a mono output takes the
+  // mean of the input channels.
+  const int inChannels = info.channels;
+  const double step = static_cast<double>(info.samplerate) / rate;
+  const auto outFrames = static_cast<std::int64_t>(std::floor(static_cast<double>(frames - 1) / step)) + 1;
+  auto clip = std::make_shared<Clip>();
+  clip->rate = rate;
+  clip->channels = channels;
+  clip->samples.resize(static_cast<std::size_t>(outFrames) * static_cast<std::size_t>(channels));
+  auto sample = [&](std::int64_t frame, int c) {
+    return in[static_cast<std::size_t>(frame * inChannels + c)];
+  };
+  for (std::int64_t j = 0; j < outFrames; ++j) {
+    const double pos = static_cast<double>(j) * step;
+    const auto i0 = static_cast<std::int64_t>(pos);
+    const std::int64_t i1 = std::min<std::int64_t>(i0 + 1, frames - 1);
+    const auto frac = static_cast<float>(pos - static_cast<double>(i0));
+    for (int c = 0; c < channels; ++c) {
+      float v = 0;
+      if (channels == 1) {
+        for (int k = 0; k < inChannels; ++k) v += sample(i0, k) * (1 - frac) + sample(i1, k) * frac;
+        v /= static_cast<float>(inChannels);
+      } else {
+        const int k = std::min(c, inChannels - 1);
+        v = sample(i0, k) * (1 - frac) + sample(i1, k) * frac;
+      }
+      clip->samples[static_cast<std::size_t>(j * channels + c)] =
+          static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    }
+  }
+  return clip;
+}
+
+// ---------------------------------------------------------------- source
+
+void ClipSource::SetFormat(const QAudioFormat& format) {
+  std::lock_guard lock(mutex_);
+  format_ = format;
+}
+
+void ClipSource::Start(std::shared_ptr<const Clip> clip) {
+  std::lock_guard lock(mutex_);
+  clip_ = std::move(clip);
+  served_ = 0;
+}
+
+std::int64_t ClipSource::ServedFrames() const {
+  std::lock_guard lock(mutex_);
+  return served_;
+}
+
+qint64 ClipSource::readData(char* data, qint64 maxlen) {
+  std::lock_guard lock(mutex_);
+  const int channels = format_.channelCount();
+  const int bytesPerSample = format_.bytesPerSample();
+  const qint64 bytesPerFrame = format_.bytesPerFrame();
+  if (bytesPerFrame <= 0) return 0;
+  const qint64 frames = maxlen / bytesPerFrame;
+  const std::int64_t clipFrames = clip_ ? clip_->Frames() : 0;
+  char* out = data;
+  for (qint64 i = 0; i < frames; ++i) {
+    const bool sounding = served_ < clipFrames;
+    for (int c = 0; c < channels; ++c) {
+      const std::int16_t s = sounding ? clip_->samples[static_cast<std::size_t>(served_ * channels + c)] : 0;
+      switch (format_.sampleFormat()) {
+        case QAudioFormat::UInt8: {
+          const auto v = static_cast<quint8>((s >> 8) + 128);
+          std::memcpy(out, &v, 1);
+          break;
+        }
+        case QAudioFormat::Int32: {
+          const auto v = static_cast<qint32>(s) * 65536;
+          std::memcpy(out, &v, 4);
+          break;
+        }
+        case QAudioFormat::Float: {
+          const float v = static_cast<float>(s) / 32768.0f;
+          std::memcpy(out, &v, 4);
+          break;
+        }
+        default:
+          std::memcpy(out, &s, 2);
+          break;
+      }
+      out += bytesPerSample;
+    }
+    if (sounding) ++served_;
+  }
+  return frames * bytesPerFrame;
+}
+
+// ---------------------------------------------------------------- player
+
+QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)) {
+  format_.setSampleRate(kRate);
+  format_.setChannelCount(kChannels);
+  format_.setSampleFormat(QAudioFormat::Int16);
+  if (options_.audioDevice) {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (!device.isNull()) {
+      if (!device.isFormatSupported(format_)) format_ = device.preferredFormat();
+      sink_ = std::make_unique<QAudioSink>(device, format_);
+    }
+  }
+  source_.SetFormat(format_);
+  monotonic_.start();
+
+  // Every file of the sound folder, decoded once.
+  const QDir dir(QDir::current().absoluteFilePath(options_.folder));
+  for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name)) {
+    const QString path = QDir::cleanPath(fi.absoluteFilePath());
+    clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
+  }
+
+  source_.open(QIODevice::ReadOnly);
+  if (sink_) {
+    sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferMs * 1000)));
+    sink_->start(&source_);
+    if (sink_->error() != QAudio::NoError) sink_.reset();  // no device: silent, by the clock
+  }
+}
+
+QtSoundPlayer::~QtSoundPlayer() {
+  if (sink_) sink_->stop();
+}
+
+std::int64_t QtSoundPlayer::Now() const { return options_.nowMs ? options_.nowMs() : monotonic_.elapsed(); }
+
+int QtSoundPlayer::ClipsDecoded() const {
+  return static_cast<int>(std::count_if(clips_.begin(), clips_.end(), [](const auto& c) { return c.second != nullptr; }));
+}
+
+std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
+  const QString abs = AbsolutePath(path);
+  auto it = clips_.find(abs);
+  if (it != clips_.end()) return it->second;
+  // Sound files are named as on Windows, where case does not count.
+  for (const auto& [name, clip] : clips_)
+    if (name.compare(abs, Qt::CaseInsensitive) == 0) return clip;
+  // A file outside the sound folder is decoded at its first request.
+  auto clip = DecodeClip(abs, format_.sampleRate(), format_.channelCount());
+  clips_[abs] = clip;
+  return clip;
+}
+
+bool QtSoundPlayer::Playing() const {
+  if (!current_) return false;
+  const std::int64_t elapsedFrames = (Now() - startedMs_) * current_->rate / 1000;
+  return std::max(source_.ServedFrames(), elapsedFrames) < current_->Frames();
+}
+
+std::string QtSoundPlayer::Current() const { return Playing() ? currentPath_ : std::string(); }
+
+void QtSoundPlayer::Play(std::string_view path, unsigned flags) {
+  auto clip = Lookup(path);
+  if ((flags & kSndNoStop) && Playing()) return;  // the sound in progress goes on
+  // Any other request cuts off the sound in progress; a file that cannot
+  // be played leaves silence.
+  current_ = std::move(clip);
+  currentPath_ = current_ ? std::string(path) : std::string();
+  startedMs_ = Now();
+  source_.Start(current_);
+}
+
+}  // namespace zintar::qt

@@ -1,0 +1,415 @@
+#include "platform/qt/qt_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/qt/click_area.h"
+#include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_platform.h"
+
+namespace zintar::qt {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void RequireHandler(const HandlerTable& handlers, const std::string& name, const std::string& window) {
+  if (!name.empty() && handlers.find(name) == handlers.end())
+    throw PlatformError(window + " binds an event to a missing handler: " + name);
+}
+
+}  // namespace
+
+// The top-level Qt window: reports its activation and its close box to
+// the game's window.
+class FormWidget final : public QMainWindow {
+ public:
+  FormWidget(QtWindow& owner, QWidget* parent) : QMainWindow(parent), owner_(owner) {}
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate) owner_.Activated();
+    return QMainWindow::event(e);
+  }
+
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();  // the game's window decides what closing means
+    owner_.CloseBox();
+  }
+
+ private:
+  QtWindow& owner_;
+};
+
+// ---------------------------------------------------------------- timers
+
+QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler)
+    : platform_(platform), name_(design.name), interval_(design.interval), handler_(std::move(handler)) {
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { platform_.Invoke(handler_); });
+  SetEnabled(design.enabled);
+}
+
+void QtTimer::Restart() {
+  if (!enabled_ || interval_ == 0) {
+    timer_.stop();
+    return;
+  }
+  const auto ms = static_cast<int>(std::min<std::uint32_t>(interval_, std::numeric_limits<int>::max()));
+  timer_.start(ms);  // a fresh period from now
+}
+
+void QtTimer::SetInterval(std::uint32_t ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  Restart();
+}
+
+void QtTimer::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  Restart();
+}
+
+// ---------------------------------------------------------------- menu items
+
+QtMenuItem::QtMenuItem(QtWindow& window, const MenuItemDesign& design, QAction* action)
+    : window_(window), design_(design), action_(action), checked_(design.checked), visible_(design.visible) {
+  Render();
+  action_->setVisible(visible_);
+}
+
+void QtMenuItem::Render() {
+  // Only a checked item is checkable, so an unchecked one shows no box.
+  action_->setCheckable(checked_);
+  action_->setChecked(checked_);
+}
+
+void QtMenuItem::SetChecked(bool on) {
+  checked_ = on;
+  Render();
+}
+
+void QtMenuItem::SetVisible(bool on) {
+  visible_ = on;
+  action_->setVisible(on);
+}
+
+void QtMenuItem::Choose() {
+  Render();  // undo the toggle Qt gives a checkable action
+  if (window_.Platform().AnyModal()) return;
+  if (design_.autoCheck) SetChecked(!checked_);
+  window_.RunHandler(design_.onClick);
+}
+
+// ---------------------------------------------------------------- windows
+
+QtWindow::QtWindow(QtPlatform& platform, const WindowDesign& design, HandlerTable handlers, QWidget* owner)
+    : platform_(platform),
+      design_(design),
+      handlers_(std::move(handlers)),
+      alphaBlend_(design.alphaBlend),
+      alphaBlendValue_(design.alphaBlendValue),
+      border_(design.borderStyle) {
+  for (const std::string* h : {&design.onCreate, &design.onDestroy, &design.onActivate, &design.onClick})
+    RequireHandler(handlers_, *h, design.name);
+  for (const auto& c : design.controls) RequireHandler(handlers_, c.onClick, design.name);
+  for (const auto& t : design.timers) RequireHandler(handlers_, t.onTimer, design.name);
+  for (const auto& m : design.menu) RequireHandler(handlers_, m.onClick, design.name);
+
+  form_ = new FormWidget(*this, owner);
+  try {
+    Build();
+  } catch (...) {
+    delete form_.data();  // a design that cannot be built leaves nothing behind
+    throw;
+  }
+}
+
+void QtWindow::Build() {
+  const WindowDesign& design = design_;
+  form_->setWindowFlags(Flags());
+  form_->setWindowTitle(Q(design.caption));
+  if (!design.icon.empty()) form_->setWindowIcon(QIcon(QStringLiteral(":/") + Q(design.icon)));
+  // The window's colour is the client area's: the menu bar keeps the
+  // toolkit's own colours.
+  QPalette palette = form_->palette();
+  palette.setColor(QPalette::Window, ToQColor(design.colour));
+
+  auto* client = new ClickArea<QWidget>(form_);
+  client->setAttribute(Qt::WA_NoMousePropagation);
+  client->setAutoFillBackground(true);
+  client->setPalette(palette);
+  client->setFont(ToQFont(design.font));
+  if (!design.onClick.empty()) client->SetOnClick([this] { RunHandler(design_.onClick); });
+  client_ = client;
+  form_->setCentralWidget(client_);
+
+  BuildControls();
+  for (const auto& t : design.timers) {
+    Handler h;
+    if (!t.onTimer.empty()) h = handlers_.at(t.onTimer);
+    timers_.push_back(std::make_unique<QtTimer>(platform_, t, std::move(h)));
+  }
+  BuildMenu();
+
+  form_->setFixedSize(design.clientWidth, design.clientHeight + MenuBarHeight());
+  if (design.left || design.top) form_->move(design.left.value_or(0), design.top.value_or(0));
+  ApplyOpacity();
+}
+
+QtWindow::~QtWindow() {
+  for (auto& t : timers_) t->Halt();
+  delete form_.data();  // the widgets go before the controls that point at them
+}
+
+void QtWindow::BuildControls() {
+  for (const ControlDesign& c : design_.controls) {
+    ControlContext ctx;
+    ctx.parent = client_;
+    if (!c.parent.empty()) {
+      auto it = controlsByName_.find(c.parent);
+      if (it == controlsByName_.end())
+        throw PlatformError(design_.name + "." + c.name + " names a parent that comes later or not at all: " + c.parent);
+      ctx.parentControl = it->second;
+      ctx.parent = it->second->ChildParent();
+    }
+    ctx.windowFont = design_.font;
+    if (!c.onClick.empty()) ctx.onClick = [this, name = c.onClick] { RunHandler(name); };
+    controls_.push_back(MakeControl(c, ctx));
+    controlsByName_[c.name] = controls_.back().get();
+  }
+}
+
+void QtWindow::BuildMenu() {
+  if (design_.menu.empty()) return;
+  menuBar_ = new QMenuBar(form_);
+  form_->setMenuBar(menuBar_);
+  std::map<std::string, QMenu*, std::less<>> menus;
+  auto hasChildren = [this](const std::string& name) {
+    return std::any_of(design_.menu.begin(), design_.menu.end(), [&](const auto& m) { return m.parent == name; });
+  };
+  for (const MenuItemDesign& m : design_.menu) {
+    QString caption = Q(m.caption);
+    caption.replace('&', QStringLiteral("&&"));  // captions carry no accelerators
+    QAction* action = nullptr;
+    if (hasChildren(m.name)) {
+      QMenu* menu = new QMenu(caption, form_);
+      menus[m.name] = menu;
+      action = menu->menuAction();
+    } else {
+      action = new QAction(caption, form_);
+    }
+    if (m.parent.empty()) {
+      menuBar_->addAction(action);
+    } else {
+      auto it = menus.find(m.parent);
+      if (it == menus.end())
+        throw PlatformError(design_.name + "." + m.name + " names a menu that comes later or not at all: " + m.parent);
+      it->second->addAction(action);
+    }
+    const QKeySequence keys = ToKeySequence(m.shortCut);
+    if (!keys.isEmpty()) {
+      action->setShortcut(keys);
+      action->setShortcutContext(Qt::WindowShortcut);
+      // Shortcuts of a hidden menu would not fire: the window holds every
+      // action as well, so they fire once whether the menu shows or not.
+      form_->addAction(action);
+    }
+    menu_.push_back(std::make_unique<QtMenuItem>(*this, m, action));
+    QtMenuItem* item = menu_.back().get();
+    QObject::connect(action, &QAction::triggered, form_, [item] { item->Choose(); });
+  }
+}
+
+QMainWindow* QtWindow::Form() const { return form_.data(); }
+
+Qt::WindowFlags QtWindow::Flags() const {
+  if (border_ == BorderStyle::None) return Qt::Window | Qt::FramelessWindowHint;
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint;
+  if (design_.minimizeButton) f |= Qt::WindowMinimizeButtonHint;
+  return f;
+}
+
+// The frame around the client area, read from the native window itself:
+// the widget's own copy lags behind a change of border style. A borderless
+// window has none; a window not yet made has none known.
+QMargins QtWindow::Frame() const {
+  if (border_ == BorderStyle::None || !form_->testAttribute(Qt::WA_WState_Created) || !form_->windowHandle())
+    return {};
+  return form_->windowHandle()->frameMargins();
+}
+
+int QtWindow::MenuBarHeight() const {
+  if (!menuBar_) return 0;
+  for (const auto& m : menu_)
+    if (m->Design().parent.empty() && m->Visible()) return menuBar_->sizeHint().height();
+  return 0;
+}
+
+int QtWindow::Left() const { return form_->geometry().x() - Frame().left(); }
+int QtWindow::Top() const { return form_->geometry().y() - Frame().top(); }
+int QtWindow::Width() const { return form_->geometry().width() + Frame().left() + Frame().right(); }
+int QtWindow::Height() const { return form_->geometry().height() + Frame().top() + Frame().bottom(); }
+
+// Before the window first shows, Qt places its frame at the point given;
+// afterwards the client area is placed from the frame known now.
+void QtWindow::MoveOuter(int left, int top) {
+  if (!form_->testAttribute(Qt::WA_WState_Created)) {
+    form_->move(left, top);
+    return;
+  }
+  const QMargins f = Frame();
+  form_->setGeometry(QRect(QPoint(left + f.left(), top + f.top()), form_->size()));
+}
+
+void QtWindow::SetLeft(int v) { MoveOuter(v, Top()); }
+void QtWindow::SetTop(int v) { MoveOuter(Left(), v); }
+
+void QtWindow::SetWidth(int v) {
+  const QMargins f = Frame();
+  form_->setFixedSize(std::max(0, v - f.left() - f.right()), form_->height());
+}
+
+void QtWindow::SetHeight(int v) {
+  const QMargins f = Frame();
+  form_->setFixedSize(form_->width(), std::max(0, v - f.top() - f.bottom()));
+}
+
+void QtWindow::ApplyOpacity() {
+  form_->setWindowOpacity(alphaBlend_ ? std::clamp(alphaBlendValue_, 0, 255) / 255.0 : 1.0);
+}
+
+void QtWindow::SetAlphaBlend(bool on) {
+  alphaBlend_ = on;
+  ApplyOpacity();
+}
+
+void QtWindow::SetAlphaBlendValue(int v) {
+  alphaBlendValue_ = v;
+  ApplyOpacity();
+}
+
+// The window is rebuilt in place: the outer rectangle, the menu bar, the
+// contents and the opacity stay. A title bar brings its frame back.
+void QtWindow::SetBorderStyle(BorderStyle s) {
+  if (s == border_) return;
+  const QRect outer(Left(), Top(), Width(), Height());
+  const bool shown = form_->isVisible();
+  border_ = s;
+  form_->setWindowFlags(Flags());  // hides the window
+  if (shown) form_->show();
+  const QMargins f = Frame();
+  form_->setFixedSize(std::max(0, outer.width() - f.left() - f.right()),
+                      std::max(0, outer.height() - f.top() - f.bottom()));
+  MoveOuter(outer.left(), outer.top());
+  ApplyOpacity();
+  if (shown && !modal_) {
+    form_->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Where the native window keeps the focus through the rebuild, Qt
+    // reports no new activation, and its widgets would stay inactive.
+    if (!QApplication::activeWindow() && QGuiApplication::focusWindow() == form_->windowHandle())
+      QApplication::setActiveWindow(form_);
+#endif
+  }
+}
+
+bool QtWindow::Showing() const { return form_->isVisible(); }
+
+void QtWindow::ShowNormal() {
+  form_->show();
+  form_->raise();
+  form_->activateWindow();
+}
+
+void QtWindow::ShowModal() {
+  if (modal_ || platform_.Ending()) return;
+  modal_ = true;
+  shownModally_ = true;
+  platform_.ModalStarted(*this);
+  form_->setWindowModality(Qt::ApplicationModal);
+  form_->show();
+  form_->raise();
+  form_->activateWindow();
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  if (modal_) loop.exec(QEventLoop::DialogExec);
+  modalLoop_ = nullptr;
+  modal_ = false;
+  if (form_) {
+    form_->hide();
+    form_->setWindowModality(Qt::NonModal);
+  }
+  platform_.ModalEnded(*this);
+}
+
+void QtWindow::Close() {
+  if (modal_) {
+    modal_ = false;
+    form_->hide();
+    if (modalLoop_) modalLoop_->quit();
+  } else if (platform_.IsMain(*this)) {
+    form_->hide();
+    platform_.EndRun();  // closing the main window ends the program
+  } else {
+    form_->hide();
+  }
+}
+
+void QtWindow::CloseBox() { Close(); }
+
+void QtWindow::Activated() { platform_.WindowActivated(*this); }
+
+Control* QtWindow::FindControl(std::string_view name) {
+  auto it = controlsByName_.find(name);
+  return it == controlsByName_.end() ? nullptr : it->second;
+}
+
+QWidget* QtWindow::ControlWidget(std::string_view name) {
+  auto it = controlsByName_.find(name);
+  return it == controlsByName_.end() ? nullptr : it->second->Widget();
+}
+
+Timer* QtWindow::FindTimer(std::string_view name) {
+  for (auto& t : timers_)
+    if (t->Name() == name) return t.get();
+  return nullptr;
+}
+
+QtMenuItem* QtWindow::Item(std::string_view name) {
+  for (auto& m : menu_)
+    if (m->Design().name == name) return m.get();
+  return nullptr;
+}
+
+MenuItem* QtWindow::FindMenuItem(std::string_view name) { return Item(name); }
+
+ChartSeries* QtWindow::FindSeries(std::string_view name) {
+  for (auto& c : controls_)
+    if (ChartSeries* s = c->FindSeries(name)) return s;
+  return nullptr;
+}
+
+void QtWindow::RunHandler(const std::string& handlerName) {
+  if (handlerName.empty()) return;
+  auto it = handlers_.find(handlerName);
+  if (it != handlers_.end()) platform_.Invoke(it->second);
+}
+
+void QtWindow::HaltTimers() {
+  for (auto& t : timers_) t->Halt();
+}
+
+}  // namespace zintar::qt
