@@ -1,0 +1,16 @@
+// The real game: Zintar on Qt.
+
+#include <QApplication>
+
+#include "app/program.h"
+#include "platform/qt/qt_platform.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Kovamo soft"));
+  QCoreApplication::setApplicationName(QStringLiteral("Zintar"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZINTAR_VERSION));
+  zintar::qt::QtPlatform platform;
+  zintar::Program(platform).Project1();
+  return 0;
+}
