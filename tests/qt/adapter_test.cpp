@@ -1,0 +1,248 @@
+// The Qt adapter's non-window parts: shortcut keys, the registry accessor
+// on its INI file, the clock, the error box, errors raised by handlers,
+// and the order in which windows are destroyed.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTime>
+#include <QTimer>
+
+#include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_registry.h"
+#include "qt_fixture.h"
+
+namespace zintar::qt::testing {
+namespace {
+
+TEST(ShortcutKeys, StoredValuesBecomeQtKeySequences) {
+  const std::pair<ShortCut, const char*> cases[] = {
+      {CtrlKey('G'), "Ctrl+G"}, {CtrlKey('X'), "Ctrl+X"},     {16450, "Ctrl+B"},
+      {kF1, "F1"},              {kShift | 0x71, "Shift+F2"},   {kAlt | kCtrl | 'S', "Ctrl+Alt+S"},
+      {0x2E, "Del"},            {kCtrl | 0x0D, "Ctrl+Return"}, {kCtrl | '7', "Ctrl+7"},
+  };
+  for (auto [value, text] : cases)
+    EXPECT_EQ(ToKeySequence(value), QKeySequence(QString::fromLatin1(text))) << value;
+  EXPECT_TRUE(ToKeySequence(0).isEmpty());
+  EXPECT_TRUE(ToKeySequence(kCtrl | 0xFF).isEmpty());  // no such key
+}
+
+// ---------------------------------------------------------------- registry
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    file_ = dir_.filePath("settings.ini");
+    cpuinfo_ = dir_.filePath("cpuinfo");
+    WriteFile(cpuinfo_, "processor\t: 0\nmodel name\t: Test CPU\ncpu MHz\t\t: 2893.204\n\nprocessor\t: 1\ncpu MHz\t\t: 1200.000\n");
+  }
+  static void WriteFile(const QString& path, const char* text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  std::unique_ptr<QtRegistry> Open() {
+    auto r = std::make_unique<QtRegistry>(file_, cpuinfo_);
+    r->SetRootKey(RootKey::LocalMachine);
+    return r;
+  }
+  static std::string ErrorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const PlatformError& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  QTemporaryDir dir_;
+  QString file_, cpuinfo_;
+};
+
+constexpr const char* kSettings = "\\Software\\Kovamo soft\\Zintar";
+constexpr const char* kProcessor = "\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+
+TEST_F(RegistryTest, SwitchesWrittenOnExitAreReadOnTheNextRun) {
+  {
+    auto r = Open();
+    EXPECT_FALSE(r->KeyExists(kSettings));
+    EXPECT_TRUE(r->OpenKey(kSettings, true));
+    r->WriteBool("SoundFon", true);
+    r->WriteBool("BendForm", false);
+    r->CloseKey();
+  }
+  // The key path and the value names are kept in the file.
+  QSettings ini(file_, QSettings::IniFormat);
+  EXPECT_EQ(ini.value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/SoundFon").toInt(), 1);
+  EXPECT_EQ(ini.value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/BendForm").toInt(), 0);
+
+  auto r = Open();
+  EXPECT_TRUE(r->KeyExists(kSettings));
+  r->OpenKey(kSettings, true);
+  EXPECT_TRUE(r->ReadBool("SoundFon"));
+  EXPECT_FALSE(r->ReadBool("BendForm"));
+  EXPECT_EQ(r->ReadInteger("SoundFon"), 1);
+}
+
+TEST_F(RegistryTest, TheProcessorKeyGivesTheClockRateTruncated) {
+  auto r = Open();
+  EXPECT_TRUE(r->KeyExists(kProcessor));
+  EXPECT_TRUE(r->OpenKey(kProcessor, false));
+  EXPECT_EQ(r->ReadInteger("~MHz"), 2893);  // the first processor's line
+  EXPECT_EQ(ErrorOf([&] { r->WriteBool("~MHz", true); }), "Failed to set data for '~MHz'");
+  WriteFile(cpuinfo_, "cpu MHz\t\t: 499.999\n");
+  EXPECT_EQ(ProcessorMHz(cpuinfo_), 499);
+}
+
+TEST_F(RegistryTest, FailedReadsAndWritesRaiseTheirMessages) {
+  WriteFile(file_, "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n"
+                   "Software\\Kovamo%20soft\\Zintar\\SoundMiss=loud\n");
+  auto r = Open();
+  EXPECT_EQ(ErrorOf([&] { r->ReadBool("SoundFon"); }), "Failed to get data for 'SoundFon'") << "no current key";
+  ASSERT_TRUE(r->KeyExists(kSettings));
+  r->OpenKey(kSettings, false);
+  EXPECT_TRUE(r->ReadBool("SoundFon"));
+  EXPECT_EQ(ErrorOf([&] { r->ReadBool("SoundReward"); }), "Failed to get data for 'SoundReward'");
+  EXPECT_EQ(ErrorOf([&] { r->ReadInteger("SoundMiss"); }), "Invalid data type for 'SoundMiss'");
+  r->CloseKey();
+  EXPECT_EQ(ErrorOf([&] { r->WriteBool("SoundFon", true); }), "Failed to set data for 'SoundFon'");
+
+  // A file that cannot be written.
+  QtRegistry blocked(dir_.filePath("settings.ini/not-a-folder.ini"), cpuinfo_);
+  blocked.SetRootKey(RootKey::LocalMachine);
+  EXPECT_FALSE(blocked.OpenKey(kSettings, true));
+  EXPECT_EQ(ErrorOf([&] { blocked.WriteBool("BendForm", true); }), "Failed to set data for 'BendForm'");
+}
+
+TEST_F(RegistryTest, OpeningAKeyThatIsNotThereKeepsTheCurrentOne) {
+  auto r = Open();
+  EXPECT_TRUE(r->OpenKey(kSettings, true));
+  EXPECT_FALSE(r->OpenKey("\\Software\\Nobody", false));
+  r->WriteBool("SoundMiss", true);  // still the settings key
+  EXPECT_TRUE(r->ReadBool("SoundMiss"));
+  // Relative paths go on from the current key; other roots are apart.
+  EXPECT_TRUE(r->OpenKey("Sub", true));
+  r->WriteBool("X", true);
+  EXPECT_EQ(QSettings(file_, QSettings::IniFormat).value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/Sub/X").toInt(), 1);
+  r->SetRootKey(RootKey::CurrentUser);
+  EXPECT_FALSE(r->KeyExists(kSettings));
+}
+
+// ---------------------------------------------------------------- clock
+
+TEST(Clock, TimeOfDayAndCalendarSecondsFollowTheSystemClock) {
+  QTemporaryDir dir;
+  std::vector<std::string> errors;
+  QtPlatform platform(TestOptions(dir, errors));
+  const double before = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+  const double tod = platform.TimeOfDay();
+  const double after = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+  if (after >= before) {  // not across midnight
+    EXPECT_GE(tod, before);
+    EXPECT_LE(tod, after);
+  }
+  EXPECT_NEAR(static_cast<double>(platform.UnixSeconds()), static_cast<double>(QDateTime::currentSecsSinceEpoch()), 1);
+  EXPECT_EQ(platform.TimeText(0.5), "12:00:00");
+  EXPECT_EQ(platform.TimeText((9 * 3600 + 5 * 60 + 7) / 86400.0), "09:05:07");
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST(ErrorBox, IsCaptionedWithTheTitleAndHasAnOkButton) {
+  QTemporaryDir dir;
+  std::vector<std::string> errors;
+  QtOptions options = TestOptions(dir, errors);
+  options.errorSink = nullptr;  // the real box
+  QtPlatform platform(options);
+  platform.SetTitle("Zintar");
+  QString title, text;
+  int buttons = 0;
+  QTimer::singleShot(100, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    title = box->windowTitle();
+    text = box->text();
+    buttons = static_cast<int>(box->buttons().size());
+    box->button(QMessageBox::Ok)->click();
+  });
+  platform.ShowError("Failed to get data for 'SoundFon'");
+  EXPECT_EQ(title, "Zintar");
+  EXPECT_EQ(text, "Failed to get data for 'SoundFon'");
+  EXPECT_EQ(buttons, 1);
+}
+
+// An error ends its handler; the event loop shows it and goes on.
+TEST(HandlerErrors, AreShownAndTheRunGoesOn) {
+  QTemporaryDir dir;
+  std::vector<std::string> errors;
+  QtPlatform platform(TestOptions(dir, errors));
+  WindowDesign d;
+  d.name = "W";
+  d.clientWidth = 50;
+  d.clientHeight = 50;
+  d.timers = {TimerDesign{"T", 20, true, "Tick"}};
+  d.onCreate = "Create";
+  int ticks = 0;
+  HandlerTable h;
+  h["Create"] = [] { throw 42; };  // not an error of the toolkit's kind: an empty message
+  h["Tick"] = [&] {
+    ++ticks;
+    throw PlatformError("tick " + std::to_string(ticks));
+  };
+  platform.CreateWindow(d, std::move(h), {});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 3000));
+  ASSERT_GE(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "");
+  EXPECT_EQ(errors[1], "tick 1");
+  EXPECT_EQ(errors[2], "tick 2");
+  platform.DestroyWindows();
+}
+
+TEST(Windows, AreDestroyedInReverseOrderTheMainWindowLast) {
+  QTemporaryDir dir;
+  std::vector<std::string> errors;
+  QtPlatform platform(TestOptions(dir, errors));
+  std::vector<WindowDesign> designs(3);
+  std::vector<std::string> order;
+  const char* names[] = {"Main", "Second", "Third"};
+  for (int i = 0; i < 3; ++i) {
+    designs[i].name = names[i];
+    designs[i].clientWidth = 40;
+    designs[i].clientHeight = 30;
+    designs[i].onDestroy = "Destroy";
+    designs[i].timers = {TimerDesign{"T", 10, true, "Tick"}};
+    HandlerTable h;
+    h["Destroy"] = [&order, name = names[i]] { order.push_back(name); };
+    h["Tick"] = [] {};
+    platform.CreateWindow(designs[i], std::move(h), {});
+  }
+  EXPECT_EQ(platform.MainWindow()->Design().name, "Main");
+  platform.DestroyWindows();
+  EXPECT_EQ(order, (std::vector<std::string>{"Third", "Second", "Main"}));
+  EXPECT_EQ(platform.MainWindow(), nullptr);
+  platform.DestroyWindows();  // once only
+  EXPECT_EQ(order.size(), 3u);
+}
+
+TEST(Windows, ADesignBoundToAMissingHandlerIsRefused) {
+  QTemporaryDir dir;
+  std::vector<std::string> errors;
+  QtPlatform platform(TestOptions(dir, errors));
+  WindowDesign d;
+  d.name = "W";
+  d.onClick = "FormClick";
+  EXPECT_THROW(platform.CreateWindow(d, {}, {}), PlatformError);
+  ControlDesign sheet;
+  sheet.name = "Orphan";
+  sheet.kind = ControlKind::TabSheet;
+  d.onClick.clear();
+  d.controls = {sheet};
+  EXPECT_THROW(platform.CreateWindow(d, {}, {}), PlatformError);
+}
+
+}  // namespace
+}  // namespace zintar::qt::testing

@@ -1,0 +1,177 @@
+// The whole program on the Qt adapter, from Project1 to its return: the
+// title and the four windows, the credits window greeting the player once,
+// the switches loaded at start and saved at the end, and the run ending
+// with the main window, by the menu or by its close box.
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+
+#include <functional>
+
+#include "app/program.h"
+#include "qt_fixture.h"
+
+namespace zintar::qt::testing {
+namespace {
+
+// Runs Project1 while a script of steps drives it from a timer: each step
+// is tried every 20 ms until it returns true.
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    options_ = TestOptions(dir_, errors_);
+    options_.cpuInfoFile = dir_.filePath("cpuinfo");
+    QFile cpu(options_.cpuInfoFile);
+    ASSERT_TRUE(cpu.open(QIODevice::WriteOnly));
+    cpu.write("cpu MHz\t\t: 2400.000\n");
+  }
+
+  int Run(std::vector<std::function<bool()>> steps) {
+    platform_ = std::make_unique<QtPlatform>(options_);
+    program_ = std::make_unique<Program>(*platform_);
+    QTimer driver;
+    std::size_t next = 0;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (next < steps.size() && steps[next]()) ++next;
+    });
+    driver.start(20);
+    QTimer::singleShot(20000, [&] {  // a stuck run fails instead of hanging
+      ADD_FAILURE() << "the run stopped at step " << next;
+      if (auto* m = platform_->MainWindow()) m->Close();
+    });
+    const int rc = program_->Project1();
+    EXPECT_EQ(next, steps.size()) << "steps left undone";
+    return rc;
+  }
+
+  QtWindow* Find(const char* name) { return platform_ ? platform_->FindWindow(name) : nullptr; }
+  QVariant Saved(const char* name) {
+    return QSettings(options_.settingsFile, QSettings::IniFormat)
+        .value(QStringLiteral("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/") + name);
+  }
+  void Store(const char* text) {
+    QFile f(options_.settingsFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+
+  QTemporaryDir dir_;
+  std::vector<std::string> errors_;
+  QtOptions options_;
+  std::unique_ptr<QtPlatform> platform_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(StartUpTest, TheCreditsGreetThePlayerOnceAndExitSavesTheSwitches) {
+  QRect mainOuter, creditsOuter;
+  int creditsShown = 0;
+  bool wasVisible = false;
+  const int rc = Run({
+      // The main window shows, and over it, modally, the credits window.
+      [&] {
+        QtWindow* lic = Find("FLicensing");
+        if (!lic || !lic->Modal() || !lic->Showing()) return false;
+        QtWindow& main = *Find("Form1");
+        EXPECT_TRUE(main.Showing());
+        EXPECT_EQ(platform_->Title(), "Zintar");
+        mainOuter = QRect(main.Left(), main.Top(), main.Width(), main.Height());
+        creditsOuter = QRect(lic->Left(), lic->Top(), lic->Width(), lic->Height());
+        ++creditsShown;
+        return true;
+      },
+      // A click on its Ok picture closes it.
+      [&] {
+        QtWindow& lic = *Find("FLicensing");
+        QTest::mouseClick(lic.Form()->windowHandle(), Qt::LeftButton, {},
+                          WindowPoint(lic, CentreOf(lic.Get<Control>("Image1"))));
+        return true;
+      },
+      [&] { return !Find("FLicensing")->Showing() && QApplication::activeWindow() == Find("Form1")->Form(); },
+      // The hand-back of the focus does not bring it again.
+      [&, waited = 0]() mutable {
+        wasVisible = wasVisible || Find("FLicensing")->Showing();
+        return ++waited >= 15;
+      },
+      // "Выход" (Ctrl+X) ends the program.
+      [&] {
+        Find("Form1")->Item("SoundMiss")->Action()->trigger();
+        QTest::keyClick(Find("Form1")->Form(), Qt::Key_X, Qt::ControlModifier);
+        return true;
+      },
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(creditsShown, 1);
+  EXPECT_FALSE(wasVisible);
+  // Centred over the main window, in outer sizes.
+  EXPECT_EQ(creditsOuter.size(), QSize(311, 103));
+  EXPECT_EQ(creditsOuter.left(), mainOuter.left() + (mainOuter.width() - 311) / 2);
+  EXPECT_EQ(creditsOuter.top(), mainOuter.top() + (mainOuter.height() - 103) / 2);
+  // The destroy event of the main window saved the five switches.
+  EXPECT_EQ(Saved("SoundMiss").toInt(), 1);
+  for (const char* name : {"SoundFon", "SoundCaptured", "SoundReward", "BendForm"}) EXPECT_EQ(Saved(name).toInt(), 0) << name;
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
+  Store("[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\nSoftware\\Kovamo%20soft\\Zintar\\SoundCaptured=1\n"
+        "Software\\Kovamo%20soft\\Zintar\\SoundMiss=0\nSoftware\\Kovamo%20soft\\Zintar\\SoundReward=1\n"
+        "Software\\Kovamo%20soft\\Zintar\\BendForm=1\n");
+  const int rc = Run({
+      [&] {
+        QtWindow* lic = Find("FLicensing");
+        if (!lic || !lic->Modal()) return false;
+        lic->Close();
+        return true;
+      },
+      [&] {
+        QtWindow& main = *Find("Form1");
+        if (main.Get<Control>("Bstart").Visible() == false || QApplication::activeWindow() != main.Form())
+          return false;
+        EXPECT_TRUE(main.Get<MenuItem>("SoundCaptured").Checked());
+        EXPECT_TRUE(main.Get<MenuItem>("BendForm").Checked());
+        EXPECT_FALSE(main.Get<MenuItem>("SoundMiss").Checked());
+        EXPECT_EQ(program_->State().CpuMHz, 2400);
+        EXPECT_FALSE(main.AlphaBlend());  // windows start opaque whatever the mark says
+        ClickAt(main, CentreOf(main.Get<Control>("Bstart")));
+        return true;
+      },
+      // Targets are in play when the close box ends the program.
+      [&] {
+        QtWindow& main = *Find("Form1");
+        if (!main.Get<Control>("Panel1").Visible()) return false;
+        main.Form()->close();
+        return true;
+      },
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Saved("BendForm").toInt(), 1);
+  EXPECT_EQ(Saved("SoundReward").toInt(), 1);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// A settings key without one of its values: the load's error box comes up
+// and the start goes on.
+TEST_F(StartUpTest, AMissingValueIsShownAndTheStartGoesOn) {
+  Store("[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n");
+  const int rc = Run({
+      [&] {
+        QtWindow* lic = Find("FLicensing");
+        if (!lic || !lic->Modal()) return false;
+        EXPECT_EQ(errors_, std::vector<std::string>{"Failed to get data for 'SoundCaptured'"});
+        lic->Close();
+        return true;
+      },
+      [&] {
+        Find("Form1")->Close();
+        return true;
+      },
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Saved("SoundCaptured").toInt(), 0);  // the exit writes every switch
+}
+
+}  // namespace
+}  // namespace zintar::qt::testing
