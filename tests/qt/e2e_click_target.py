@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""The real game on a real X display, played as a player would.
+
+Starts `zintar` on its own Xvfb display, closes the credits window with a
+click on its Ok picture, starts a game with a click on the start picture,
+finds a growing target on a screenshot by its blue colour, clicks it, and
+checks what the screen then shows: the black field, the frame pieces at
+their places and the score label showing the hit.
+
+usage: e2e_click_target.py ZINTAR WORKDIR [SHOTS_DIR]
+
+ZINTAR is the game's executable, WORKDIR the folder it runs in (the build
+folder, which holds sound/). With SHOTS_DIR the screenshots before and
+during the game are saved there as main-start.png and main-game.png.
+Uses xvfb, xdotool and imagemagick; exits non-zero on any failure and
+always ends its game and display.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+CLIENT_W, CLIENT_H = 641, 526
+SCREEN = (1024, 768)
+
+
+def fail(msg):
+    raise AssertionError(msg)
+
+
+class Screen:
+    """A screenshot of the whole display, read as RGB triples."""
+
+    def __init__(self, display):
+        ppm = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
+                             check=True, capture_output=True, timeout=20).stdout
+        # P6 header: magic, width, height, maxval, each followed by whitespace.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not ppm[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(ppm[start:pos])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            fail("unexpected screenshot format %r" % fields)
+        self.w, self.h = int(fields[1]), int(fields[2])
+        self.data = ppm[pos + 1:]
+
+    def rgb(self, x, y):
+        i = (y * self.w + x) * 3
+        return tuple(self.data[i:i + 3])
+
+
+def is_black(c, tol=12):
+    return max(c) <= tol
+
+
+def is_blue(c):
+    r, g, b = c
+    return b >= 120 and b >= r + 60 and b >= g + 30
+
+
+def is_green_text(c):
+    r, g, b = c
+    return g >= 140 and r <= 110 and b <= 110
+
+
+class Game:
+    def __init__(self, exe, workdir):
+        self.tmp = tempfile.mkdtemp(prefix="zintar-e2e-")
+        self.xvfb = self.game = None
+        read_fd, write_fd = os.pipe()
+        # Xvfb picks a free display itself and tells its number.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as r:
+            number = r.readline().strip()
+        if not number:
+            fail("Xvfb did not start")
+        self.display = ":" + number
+        runtime = os.path.join(self.tmp, "run")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.display,
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),  # the switches go here, not to the user's
+            "XDG_RUNTIME_DIR": runtime,
+            "PULSE_SERVER": "unix:" + os.path.join(self.tmp, "no-audio-server"),
+        })
+        self.env = env
+        self.game = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(self.tmp, "game.log"), "w"))
+
+    def xdotool(self, *args, timeout=15):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
+                              text=True, timeout=timeout).stdout
+
+    def window(self, title, timeout=20.0):
+        """The visible window of that title: (x, y, width, height)."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.game.poll() is not None:
+                fail("the game ended early with status %s" % self.game.returncode)
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               env=self.env, capture_output=True, text=True, timeout=10)
+            ids = r.stdout.split()
+            if ids:
+                geo = {}
+                for line in self.xdotool("getwindowgeometry", "--shell", ids[0]).splitlines():
+                    k, _, v = line.partition("=")
+                    geo[k] = v
+                return int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]), int(geo["HEIGHT"])
+            time.sleep(0.1)
+        fail("no visible window %r" % title)
+
+    def gone(self, title, timeout=10.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               env=self.env, capture_output=True, text=True, timeout=10)
+            if not r.stdout.split():
+                return
+            time.sleep(0.1)
+        fail("window %r still shown" % title)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
+
+    def shot(self):
+        return Screen(self.display)
+
+    def save_shot(self, path, box):
+        x, y, w, h = box
+        subprocess.run(["import", "-display", self.display, "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                        "+repage", path], check=True, timeout=20)
+
+    def close(self):
+        for p in (self.game, self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def blue_target(screen, ox, oy):
+    """The centre of the biggest blue patch in the playing field, or None."""
+    seen = set()
+    best = None
+    for y in range(oy, oy + CLIENT_H, 2):
+        for x in range(ox, ox + CLIENT_W, 2):
+            if (x, y) in seen or not is_blue(screen.rgb(x, y)):
+                continue
+            # Flood the patch on the same 2-pixel grid.
+            stack, patch = [(x, y)], []
+            seen.add((x, y))
+            while stack:
+                px, py = stack.pop()
+                patch.append((px, py))
+                for nx, ny in ((px + 2, py), (px - 2, py), (px, py + 2), (px, py - 2)):
+                    if (nx, ny) in seen or not (ox <= nx < ox + CLIENT_W and oy <= ny < oy + CLIENT_H):
+                        continue
+                    if is_blue(screen.rgb(nx, ny)):
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+            if not best or len(patch) > len(best):
+                best = patch
+    if not best or len(best) < 6:
+        return None
+    xs = [p[0] for p in best]
+    ys = [p[1] for p in best]
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2, len(best)
+
+
+def label_pixels(screen, ox, oy):
+    """The green text pixels of the score label's area."""
+    return frozenset((x, y) for y in range(oy + 498, oy + 515) for x in range(ox + 132, ox + 175)
+                     if is_green_text(screen.rgb(x, y)))
+
+
+def check_frame(screen, ox, oy):
+    # Inside the top-left beam, the bottom-right corner and the name plate.
+    for name, (cx, cy) in {"Image4": (100, 10), "Image8": (600, 480), "Image2": (490, 40)}.items():
+        c = screen.rgb(ox + cx, oy + cy)
+        if is_black(c):
+            fail("%s at client %d,%d is black" % (name, cx, cy))
+    # The field, where no frame piece and no target can be.
+    for cx, cy in ((620, 200), (605, 300), (300, 5)):
+        c = screen.rgb(ox + cx, oy + cy)
+        if not is_black(c):
+            fail("the field at client %d,%d is not black: %s" % (cx, cy, c))
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    exe, workdir = sys.argv[1], sys.argv[2]
+    shots = sys.argv[3] if len(sys.argv) == 4 else None
+    game = Game(exe, workdir)
+    try:
+        # The credits window greets the player over the main window.
+        mx, my, mw, mh = game.window("Zintar")
+        ox, oy = mx, my + mh - CLIENT_H  # the client area sits below the menu bar
+        print("main window %d,%d %dx%d, client area at %d,%d" % (mx, my, mw, mh, ox, oy))
+        if (mw, mh - CLIENT_H) != (CLIENT_W, 19):
+            print("note: menu bar %d px, frame width %d" % (mh - CLIENT_H, mw))
+        lx, ly, lw, lh = game.window("Licensing")
+        print("credits window %d,%d %dx%d" % (lx, ly, lw, lh))
+        if (lw, lh) != (311, 103):
+            fail("credits window is %dx%d" % (lw, lh))
+        time.sleep(0.3)
+        game.click(lx + 264 + 22, ly + 64 + 15)
+        game.gone("Licensing")
+        time.sleep(0.3)
+
+        before = game.shot()
+        check_frame(before, ox, oy)
+        start = before.rgb(ox + 240 + 80, oy + 225 + 27)
+        if is_black(start):
+            fail("the start picture is not shown")
+        zero = label_pixels(before, ox, oy)
+        if not zero:
+            fail("the score label shows no green text")
+        if shots:
+            game.save_shot(os.path.join(shots, "main-start.png"), (mx, my, mw, mh))
+
+        game.click(ox + 240 + 80, oy + 225 + 27)
+        hit = None
+        for attempt in range(12):
+            time.sleep(0.5 if attempt else 0.9)
+            screen = game.shot()
+            target = blue_target(screen, ox, oy)
+            if not target:
+                continue
+            tx, ty, size = target
+            print("target at %d,%d (%d samples), clicking" % (tx, ty, size))
+            game.click(tx, ty)
+            time.sleep(0.25)
+            after = game.shot()
+            if label_pixels(after, ox, oy) != zero:
+                hit = after
+                break
+        if not hit:
+            fail("no click on a target changed the score label")
+        check_frame(hit, ox, oy)
+        scored = label_pixels(hit, ox, oy)
+        if not scored:
+            fail("the score label shows no green text after the hit")
+        if shots:
+            # The game goes on: the hit target comes back at its next respawn.
+            for _ in range(20):
+                screen = game.shot()
+                if blue_target(screen, ox, oy) and label_pixels(screen, ox, oy) == scored:
+                    break
+                time.sleep(0.2)
+            game.save_shot(os.path.join(shots, "main-game.png"), (mx, my, mw, mh))
+        if game.game.poll() is not None:
+            fail("the game ended with status %s" % game.game.returncode)
+        print("PASS: a click on a target changed the score label")
+        return 0
+    except (AssertionError, subprocess.SubprocessError, OSError) as e:
+        print("FAIL: %s" % e, file=sys.stderr)
+        log = os.path.join(game.tmp, "game.log")
+        if os.path.exists(log):
+            sys.stderr.write(open(log).read()[-2000:])
+        return 1
+    finally:
+        game.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
