@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kSinkBufferMs = 60;  // short, so that a cut-off is heard at once
+constexpr int kSinkBufferMs = 100;  // short, so that a cut-off is heard at once
+constexpr int kFeedEveryMs = 10;
 
 // The clean absolute form of a path the game gives, relative to the
 // working directory, with backslashes as folder separators.
@@ -165,13 +166,42 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
   source_.open(QIODevice::ReadOnly);
   if (sink_) {
     sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferMs * 1000)));
-    sink_->start(&source_);
-    if (sink_->error() != QAudio::NoError) sink_.reset();  // no device: silent, by the clock
+    sinkInput_ = sink_->start();
+    if (!sinkInput_ || sink_->error() != QAudio::NoError) {
+      sink_.reset();  // no device: silent, by the clock
+      sinkInput_ = nullptr;
+      return;
+    }
+    feeder_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&feeder_, &QTimer::timeout, [this] { Feed(); });
+    feeder_.start(kFeedEveryMs);
+    Feed();
   }
 }
 
 QtSoundPlayer::~QtSoundPlayer() {
+  feeder_.stop();
   if (sink_) sink_->stop();
+}
+
+void QtSoundPlayer::Feed() {
+  if (!sink_) return;
+  if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+    // The device has gone: the player goes on silently, by the clock, from
+    // where the device left the clip.
+    feeder_.stop();
+    sinkInput_ = nullptr;
+    sink_.reset();
+    if (current_) startedMs_ = Now() - source_.ServedFrames() * 1000 / current_->rate;
+    return;
+  }
+  const qint64 frameBytes = format_.bytesPerFrame();
+  if (frameBytes <= 0) return;
+  const qint64 room = sink_->bytesFree() / frameBytes * frameBytes;
+  if (room <= 0) return;
+  chunk_.resize(static_cast<qsizetype>(room));
+  const qint64 n = source_.read(chunk_.data(), room);
+  if (n > 0) sinkInput_->write(chunk_.constData(), n);
 }
 
 std::int64_t QtSoundPlayer::Now() const { return options_.nowMs ? options_.nowMs() : monotonic_.elapsed(); }
@@ -195,8 +225,9 @@ std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
 
 bool QtSoundPlayer::Playing() const {
   if (!current_) return false;
+  if (sink_) return source_.ServedFrames() < current_->Frames();
   const std::int64_t elapsedFrames = (Now() - startedMs_) * current_->rate / 1000;
-  return std::max(source_.ServedFrames(), elapsedFrames) < current_->Frames();
+  return elapsedFrames < current_->Frames();
 }
 
 std::string QtSoundPlayer::Current() const { return Playing() ? currentPath_ : std::string(); }

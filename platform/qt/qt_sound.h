@@ -5,18 +5,21 @@
 // sound that nothing cuts off plays to its last sample.
 //
 // Every file of the sound folder is decoded once, at start-up, into the
-// audio sink's format. One audio sink pulls from our own source, which
-// serves the current clip and then silence. "A sound plays" while the
+// audio sink's format. One audio sink is fed from our own source, which
+// serves the current clip and then silence: every few milliseconds the
+// player hands the sink as many samples as it has room for, no more, so
+// that no sample is lost on the way (Qt's own pulling takes more than the
+// audio server accepts and drops the rest). "A sound plays" while the
 // current clip has samples left, counted by the player itself: the samples
-// the sink has taken, or the time gone since the clip started, whichever
-// is further; so the rules hold alike with an audio device, with a device
-// that stalls, and with none. A missing or broken file, or no device, is
-// silent; nothing blocks.
+// the sink has taken or, without a device, the time gone since the clip
+// started; so the rules hold alike with an audio device and with none.
+// A missing or broken file, or no device, is silent; nothing blocks.
 
 #include <QAudioFormat>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -54,8 +57,8 @@ struct Clip {
 // and channel count. Null for a missing, broken or empty file.
 std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channels);
 
-// What the audio sink pulls: the current clip from its start, then
-// silence for as long as the sink asks.
+// What the audio sink is fed: the current clip from its start, then
+// silence for as long as the sink takes.
 class ClipSource final : public QIODevice {
  public:
   // The format the sink pulls in; set before the sink starts.
@@ -100,11 +103,16 @@ class QtSoundPlayer final : public SoundPlayer {
  private:
   std::int64_t Now() const;
   std::shared_ptr<const Clip> Lookup(std::string_view path);
+  // Hands the sink what it has room for.
+  void Feed();
 
   SoundOptions options_;
   QElapsedTimer monotonic_;
   QAudioFormat format_;
   std::unique_ptr<QAudioSink> sink_;
+  QIODevice* sinkInput_ = nullptr;  // the sink's side, owned by the sink
+  QTimer feeder_;
+  QByteArray chunk_;
   ClipSource source_;
   std::map<QString, std::shared_ptr<const Clip>> clips_;  // by clean absolute path
   std::shared_ptr<const Clip> current_;
