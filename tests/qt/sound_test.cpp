@@ -1,0 +1,329 @@
+// The sound player of the real game: one sound at a time, flags 1 cut off
+// the sound in progress, flags 17 are dropped while one plays, and a clip
+// that nothing cuts off plays to its last sample. Checked first without a
+// device, on an injected clock, then against a real audio server whose
+// output is recorded and measured.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+
+#include "qt_fixture.h"
+
+namespace zintar::qt::testing {
+namespace {
+
+constexpr int kRate = 44100;
+
+// A sine tone as interleaved 16-bit samples.
+std::vector<std::int16_t> Tone(double hz, int ms, double amplitude, int rate, int channels) {
+  const int frames = rate * ms / 1000;
+  std::vector<std::int16_t> s(static_cast<std::size_t>(frames * channels));
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      s[static_cast<std::size_t>(i * channels + c)] = static_cast<std::int16_t>(
+          std::lround(amplitude * 32767 * std::sin(2 * std::numbers::pi * hz * i / rate)));
+  return s;
+}
+
+void WriteWav(const QString& path, const std::vector<std::int16_t>& samples, int rate, int channels) {
+  auto le32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto le16 = [](QByteArray& b, quint16 v) {
+    b.append(static_cast<char>(v & 0xFF));
+    b.append(static_cast<char>(v >> 8));
+  };
+  const auto data = static_cast<quint32>(samples.size() * 2);
+  QByteArray b("RIFF");
+  le32(b, 36 + data);
+  b.append("WAVEfmt ");
+  le32(b, 16);
+  le16(b, 1);
+  le16(b, static_cast<quint16>(channels));
+  le32(b, static_cast<quint32>(rate));
+  le32(b, static_cast<quint32>(rate * channels * 2));
+  le16(b, static_cast<quint16>(channels * 2));
+  le16(b, 16);
+  b.append("data");
+  le32(b, data);
+  b.append(reinterpret_cast<const char*>(samples.data()), static_cast<qsizetype>(data));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(b);
+}
+
+// A working folder with a sound/ folder of tones, made current for the
+// test, as the game's working folder is.
+class SoundFolder {
+ public:
+  SoundFolder() : previous_(QDir::currentPath()) {
+    EXPECT_TRUE(dir_.isValid());
+    QDir(dir_.path()).mkdir("sound");
+    QDir::setCurrent(dir_.path());
+  }
+  ~SoundFolder() { QDir::setCurrent(previous_); }
+  void AddTone(const char* name, double hz, int ms, int rate = kRate, int channels = 2) {
+    WriteWav(dir_.filePath(QStringLiteral("sound/") + name), Tone(hz, ms, 0.5, rate, channels), rate, channels);
+  }
+  void AddFile(const char* name, const QByteArray& bytes) {
+    QFile f(dir_.filePath(QStringLiteral("sound/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QString Path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
+// ---------------------------------------------------------------- no device
+
+class SoundRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.AddTone("long.wav", 440, 1000);
+    folder_.AddTone("short.wav", 880, 300);
+    folder_.AddFile("broken.wav", "RIFF\x10\x00\x00\x00WAVEjunkjunkjunk");
+  }
+  std::unique_ptr<QtSoundPlayer> Player() {
+    SoundOptions o;
+    o.audioDevice = false;
+    o.nowMs = [this] { return now_; };
+    return std::make_unique<QtSoundPlayer>(o);
+  }
+
+  SoundFolder folder_;
+  std::int64_t now_ = 0;
+};
+
+TEST_F(SoundRules, EveryFileOfTheFolderIsDecodedAtStartUp) {
+  auto p = Player();
+  EXPECT_FALSE(p->HasDevice());
+  EXPECT_EQ(p->FilesFound(), 3);
+  EXPECT_EQ(p->ClipsDecoded(), 2);  // the broken one is silent
+}
+
+TEST_F(SoundRules, FlagsOneCutOffTheSoundInProgress) {
+  auto p = Player();
+  p->Play("sound\\long.wav", kSndAsync);
+  EXPECT_EQ(p->Current(), "sound\\long.wav");
+  now_ = 100;
+  p->Play("sound\\short.wav", kSndAsync);
+  EXPECT_EQ(p->Current(), "sound\\short.wav");
+  now_ = 399;
+  EXPECT_TRUE(p->Playing());
+  now_ = 400;
+  EXPECT_FALSE(p->Playing());  // the short clip's 300 ms are over; the long one is gone
+  EXPECT_EQ(p->Current(), "");
+}
+
+TEST_F(SoundRules, FlagsSeventeenAreDroppedWhileASoundPlays) {
+  auto p = Player();
+  p->Play("sound\\long.wav", kSndAsync);
+  for (std::int64_t t : {1, 500, 999}) {
+    now_ = t;
+    p->Play("sound\\short.wav", kSndAsync | kSndNoStop);
+    EXPECT_EQ(p->Current(), "sound\\long.wav") << t;
+  }
+  now_ = 1000;  // the long clip has played to its end
+  EXPECT_FALSE(p->Playing());
+  p->Play("sound\\short.wav", kSndAsync | kSndNoStop);
+  EXPECT_EQ(p->Current(), "sound\\short.wav");
+}
+
+// What the sink is fed: every sample of the clip, then silence.
+TEST_F(SoundRules, AClipIsServedToItsLastSampleThenSilence) {
+  auto p = Player();
+  p->Play("sound\\short.wav", kSndAsync);
+  const auto expected = Tone(880, 300, 0.5, kRate, 2);
+  QByteArray served;
+  while (served.size() < static_cast<qsizetype>(expected.size() * 2 + 4000)) served += p->Source().read(1764);
+  ASSERT_GE(served.size(), static_cast<qsizetype>(expected.size() * 2));
+  EXPECT_EQ(std::memcmp(served.constData(), expected.data(), expected.size() * 2), 0);
+  EXPECT_TRUE(std::all_of(served.begin() + static_cast<qsizetype>(expected.size() * 2), served.end(),
+                          [](char b) { return b == 0; }));
+}
+
+TEST_F(SoundRules, MissingAndBrokenFilesAreSilentAndCutOffTheSoundPlaying) {
+  auto p = Player();
+  p->Play("sound\\long.wav", kSndAsync);
+  p->Play("sound\\nothing.wav", kSndAsync);
+  EXPECT_FALSE(p->Playing());
+  p->Play("sound\\long.wav", kSndAsync);
+  p->Play("sound\\broken.wav", kSndAsync);
+  EXPECT_FALSE(p->Playing());
+  QByteArray served = p->Source().read(4000);
+  EXPECT_TRUE(std::all_of(served.begin(), served.end(), [](char b) { return b == 0; }));
+}
+
+// Paths are the game's Windows paths, relative to the working folder.
+TEST_F(SoundRules, PathsAreRelativeToTheWorkingFolderWithEitherSeparator) {
+  auto p = Player();
+  for (const char* path : {"sound\\short.wav", "sound/short.wav", "SOUND\\Short.WAV", ".\\sound\\..\\sound\\short.wav"}) {
+    now_ += 1000;
+    p->Play(path, kSndAsync);
+    EXPECT_TRUE(p->Playing()) << path;
+  }
+}
+
+TEST(SoundDecoding, ConvertsRateAndChannelsKeepingTheDuration) {
+  SoundFolder folder;
+  folder.AddTone("mono.wav", 440, 500, 22050, 1);
+  auto clip = DecodeClip(folder.Path() + "/sound/mono.wav", kRate, 2);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->channels, 2);
+  EXPECT_EQ(clip->rate, kRate);
+  EXPECT_NEAR(static_cast<double>(clip->Frames()), 22050, 2);
+  for (std::int64_t i = 0; i < clip->Frames(); i += 997)
+    EXPECT_EQ(clip->samples[static_cast<std::size_t>(2 * i)], clip->samples[static_cast<std::size_t>(2 * i + 1)]);
+  EXPECT_EQ(DecodeClip(folder.Path() + "/sound/none.wav", kRate, 2), nullptr);
+}
+
+// ---------------------------------------------------------------- real device
+
+// A private PulseAudio server with a null sink, and a recording of that
+// sink's monitor. Skips the test when the server cannot start here.
+class RealDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString pulse = QStandardPaths::findExecutable("pulseaudio");
+    const QString parec = QStandardPaths::findExecutable("parec");
+    if (pulse.isEmpty()) GTEST_SKIP() << "pulseaudio is not installed";
+    ASSERT_FALSE(parec.isEmpty()) << "parec (pulseaudio-utils) is not installed";
+    ASSERT_TRUE(runtime_.isValid());
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.remove("PULSE_SERVER");
+    server_.setProcessEnvironment(env);
+    server_.setProcessChannelMode(QProcess::MergedChannels);
+    server_.start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
+                          "--load=module-native-protocol-unix"});
+    const QString socket = runtime_.filePath("pulse/native");
+    const bool up = QTest::qWaitFor([&] { return QFile::exists(socket) || server_.state() == QProcess::NotRunning; }, 8000) &&
+                    QFile::exists(socket);
+    if (!up) {
+      const QString log = QString::fromLocal8Bit(server_.readAll());
+      GTEST_SKIP() << "pulseaudio did not start: " << log.toStdString();
+    }
+    // This process's audio goes to that server.
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+    env.insert("PULSE_SERVER", "unix:" + socket);
+    recorder_.setProcessEnvironment(env);
+    recorder_.setStandardOutputFile(runtime_.filePath("rec.raw"));
+    // A short recording latency also keeps the null sink's own latency short.
+    recorder_.start(parec, {"-d", "nullsink.monitor", "--format=s16le", "--rate=44100", "--channels=2",
+                            "--latency-msec=20"});
+    ASSERT_TRUE(recorder_.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(runtime_.filePath("rec.raw")).size() > 0; }, 5000))
+        << "parec records nothing";
+  }
+
+  void TearDown() override {
+    for (QProcess* p : {&recorder_, &server_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(5000)) {
+        p->kill();
+        p->waitForFinished(2000);
+      }
+    }
+  }
+
+  // Seconds of each tone in the recording, told apart by their pitch in
+  // 20 ms windows, and the tones' mean level.
+  struct Heard {
+    std::map<int, double> seconds;
+    std::map<int, double> rms;
+  };
+  Heard Analyse(const std::vector<int>& tones) {
+    QFile f(runtime_.filePath("rec.raw"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    const auto* s = reinterpret_cast<const std::int16_t*>(raw.constData());
+    const qsizetype frames = raw.size() / 4;
+    std::printf("recorded %.2f s\n", static_cast<double>(frames) / kRate);
+    constexpr int kWindow = kRate / 50;
+    Heard h;
+    std::map<int, double> sumSquares;
+    std::map<int, int> windows;
+    for (qsizetype w = 0; w + kWindow <= frames; w += kWindow) {
+      double sq = 0;
+      int crossings = 0;
+      for (int i = 0; i < kWindow; ++i) {
+        const double v = s[2 * (w + i)];
+        sq += v * v;
+        if (i > 0 && (s[2 * (w + i - 1)] < 0) != (v < 0)) ++crossings;
+      }
+      const double rms = std::sqrt(sq / kWindow);
+      if (rms < 1000) continue;  // silence
+      const double hz = crossings * 50.0 / 2;
+      for (int t : tones) {
+        if (std::abs(hz - t) < t * 0.1) {
+          h.seconds[t] += 0.02;
+          sumSquares[t] += rms;
+          ++windows[t];
+        }
+      }
+    }
+    for (auto [t, n] : windows) h.rms[t] = sumSquares[t] / n;
+    return h;
+  }
+
+  QTemporaryDir runtime_;
+  QProcess server_, recorder_;
+};
+
+TEST_F(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
+  SoundFolder folder;
+  folder.AddTone("a440.wav", 440, 500);
+  folder.AddTone("b660.wav", 660, 1000);
+  folder.AddTone("c880.wav", 880, 300);
+  folder.AddTone("d1100.wav", 1100, 500);
+  folder.AddTone("e1320.wav", 1320, 400);
+  SoundOptions o;
+  o.folder = "sound";
+  QtSoundPlayer player(o);
+  ASSERT_TRUE(player.HasDevice()) << "the audio server runs, yet the player found no device";
+  auto playOut = [&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.Playing(); }, 5000));
+    QTest::qWait(300);
+  };
+
+  player.Play("sound\\a440.wav", kSndAsync);  // a whole clip
+  playOut();
+  player.Play("sound\\b660.wav", kSndAsync);  // cut off after about 200 ms
+  QTest::qWait(200);
+  player.Play("sound\\c880.wav", kSndAsync);
+  playOut();
+  player.Play("sound\\d1100.wav", kSndAsync);  // goes on: the next request is dropped
+  QTest::qWait(100);
+  player.Play("sound\\e1320.wav", kSndAsync | kSndNoStop);
+  EXPECT_EQ(player.Current(), "sound\\d1100.wav");
+  playOut();
+  QTest::qWait(1000);  // what the server still holds reaches the recording
+
+  Heard h = Analyse({440, 660, 880, 1100, 1320});
+  for (auto [t, sec] : h.seconds) std::printf("heard %d Hz for %.2f s at rms %.0f\n", t, sec, h.rms[t]);
+  EXPECT_NEAR(h.seconds[440], 0.5, 0.08);
+  EXPECT_GT(h.seconds[660], 0.06);
+  EXPECT_LT(h.seconds[660], 0.6) << "the 1 s tone was not cut off";
+  EXPECT_NEAR(h.seconds[880], 0.3, 0.08);
+  EXPECT_NEAR(h.seconds[1100], 0.5, 0.08);
+  EXPECT_LT(h.seconds[1320], 0.05) << "the no-stop request was played";
+  // A sine of amplitude 0.5 has an RMS of 0.5 / sqrt(2) of full scale.
+  const double expected = 0.5 / std::sqrt(2.0) * 32767;
+  for (int t : {440, 880, 1100}) EXPECT_NEAR(h.rms[t], expected, expected * 0.2) << t;
+}
+
+}  // namespace
+}  // namespace zintar::qt::testing
