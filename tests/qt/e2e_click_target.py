@@ -16,8 +16,10 @@ Uses xvfb, xdotool and imagemagick; exits non-zero on any failure and
 always ends its game and display.
 """
 
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -29,6 +31,12 @@ SCREEN = (1024, 768)
 
 def fail(msg):
     raise AssertionError(msg)
+
+
+def die_with_parent():
+    """Runs in each child: it is killed when this script dies, however it dies."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Screen:
@@ -78,7 +86,7 @@ class Game:
         # Xvfb picks a free display itself and tells its number.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         os.close(write_fd)
         with os.fdopen(read_fd) as r:
             number = r.readline().strip()
@@ -97,7 +105,8 @@ class Game:
         })
         self.env = env
         self.game = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(self.tmp, "game.log"), "w"))
+                                     stderr=open(os.path.join(self.tmp, "game.log"), "w"),
+                                     preexec_fn=die_with_parent)
 
     def xdotool(self, *args, timeout=15):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
@@ -208,6 +217,8 @@ def main():
         return 2
     exe, workdir = sys.argv[1], sys.argv[2]
     shots = sys.argv[3] if len(sys.argv) == 4 else None
+    # A time-out of the test runner ends the game and its display too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     game = Game(exe, workdir)
     try:
         # The credits window greets the player over the main window.
