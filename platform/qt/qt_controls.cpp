@@ -1,10 +1,12 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHorizontalBarSeries>
 #include <QLabel>
@@ -42,6 +44,20 @@ void Paint(QWidget* w, Colour background, Colour text, bool fill) {
   }
   w->setPalette(p);
   w->setAutoFillBackground(fill);
+}
+
+// Gives a widget the toolkit's own colours, whatever its parents use: a
+// progress bar on a black group box still shows its groove.
+void StandardColours(QWidget* w) {
+  const QPalette standard = QApplication::palette();
+  QPalette p = w->palette();
+  for (int g = 0; g < QPalette::NColorGroups; ++g)
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+      const auto group = static_cast<QPalette::ColorGroup>(g);
+      const auto role = static_cast<QPalette::ColorRole>(r);
+      p.setBrush(group, role, standard.brush(group, role));
+    }
+  w->setPalette(p);
 }
 
 // The widget kinds, each taking the game's clicks.
@@ -222,8 +238,15 @@ class QtChart final : public QtControl {
     const ChartDesign& cd = d.chart;
     view->setChart(chart_);
     view->setRenderHint(QPainter::Antialiasing, false);
+    view->setBackgroundBrush(ToQColor(d.colour));
+    view->setFrameStyle(QFrame::NoFrame);
+    // Small charts in a fixed layout: the chart fills its control, and its
+    // texts are in the small pixel sizes of the window's own font.
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
+    chart_->setTitleFont(SmallFont(true));
     chart_->setTitle(Q(cd.title));
     chart_->legend()->setVisible(cd.legendVisible);
+    chart_->legend()->setFont(SmallFont(false));
     chart_->setBackgroundBrush(ToQColor(d.colour));
     chart_->setBackgroundRoundness(0);
     // The back wall: drawn in its colour unless its brush lets the chart's
@@ -259,6 +282,8 @@ class QtChart final : public QtControl {
         bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         auto* set = new QBarSet(Q(s.name));
         set->setColor(colour);
+        set->setLabelColor(Qt::black);
+        set->setLabelFont(SmallFont(false));
         if (s.gradient) {
           QLinearGradient shade(0, 0, 0, 1);
           shade.setCoordinateMode(QGradient::ObjectMode);
@@ -273,7 +298,12 @@ class QtChart final : public QtControl {
         series_.push_back(std::make_unique<QtSeries>(*this, s, nullptr, set));
       }
     }
-    if (leftValue_ && cd.leftAxisLabelsAsValues) leftValue_->setLabelFormat(QStringLiteral("%g"));
+    // As many grid lines as the chart has room for.
+    bottom_->setTickCount(std::clamp(d.width / 80, 2, 6));
+    if (leftValue_) {
+      leftValue_->setLabelFormat(QStringLiteral("%g"));
+      leftValue_->setTickCount(std::clamp(d.height / 40, 2, 6));
+    }
     Update();
   }
 
@@ -320,7 +350,16 @@ class QtChart final : public QtControl {
   }
 
  private:
+  static QFont SmallFont(bool bold) {
+    FontDesign f;
+    f.pixelHeight = 11;
+    f.bold = bold;
+    return ToQFont(f);
+  }
+
   static void Title(QAbstractAxis* axis, const std::string& text, const std::optional<FontDesign>& font) {
+    axis->setLabelsFont(SmallFont(false));
+    axis->setTitleFont(SmallFont(false));
     axis->setTitleText(Q(text));
     if (font) {
       axis->setTitleFont(ToQFont(*font));
@@ -328,9 +367,13 @@ class QtChart final : public QtControl {
     }
   }
 
+  // The left axis' title runs up the chart; a title longer than the chart
+  // is high is cut short.
   template <class Axis>
   Axis* AddLeft(Axis* axis) {
     Title(axis, Design().chart.leftAxisTitle, Design().chart.leftAxisTitleFont);
+    const QFontMetrics metrics(axis->titleFont());
+    axis->setTitleText(metrics.elidedText(axis->titleText(), Qt::ElideRight, Design().height * 2 / 3));
     chart_->addAxis(axis, Qt::AlignLeft);
     return axis;
   }
@@ -489,6 +532,7 @@ std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlCont
     }
     case ControlKind::ProgressBar: {
       auto* w = NewWidget<BarWidget>(ctx);
+      StandardColours(w);
       w->setRange(d.minimum, d.maximum);
       w->setValue(std::clamp(0, d.minimum, d.maximum));
       w->setTextVisible(false);
