@@ -3,6 +3,7 @@
 // and the order in which windows are destroyed.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
@@ -148,6 +149,14 @@ TEST(Clock, TimeOfDayAndCalendarSecondsFollowTheSystemClock) {
   EXPECT_NEAR(static_cast<double>(platform.UnixSeconds()), static_cast<double>(QDateTime::currentSecsSinceEpoch()), 1);
   EXPECT_EQ(platform.TimeText(0.5), "12:00:00");
   EXPECT_EQ(platform.TimeText((9 * 3600 + 5 * 60 + 7) / 86400.0), "09:05:07");
+}
+
+TEST(Pointer, IsThePointersPlaceOnTheScreen) {
+  QTemporaryDir dir;
+  std::vector<std::string> errors;
+  QtPlatform platform(TestOptions(dir, errors));
+  QCursor::setPos(321, 234);
+  EXPECT_EQ(platform.Position(), (Point{321, 234}));
 }
 
 // ---------------------------------------------------------------- errors

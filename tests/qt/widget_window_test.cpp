@@ -86,6 +86,36 @@ TEST(PictureTest, AMissingPictureShowsBlack) {
   platform.DestroyWindows();
 }
 
+TEST(PanelTest, APanelIsARaisedBoxWithItsCaptionCentred) {
+  QTemporaryDir dir;
+  std::vector<std::string> errors;
+  QtPlatform platform(TestOptions(dir, errors));
+  WindowDesign d;
+  d.name = "W";
+  d.clientWidth = 224;
+  d.clientHeight = 170;
+  ControlDesign panel;
+  panel.name = "Panel1";
+  panel.kind = ControlKind::Panel;
+  panel.left = 8;
+  panel.top = 112;
+  panel.width = 209;
+  panel.height = 17;
+  panel.caption = "mail@example.org";
+  panel.font = FontDesign{"MS Sans Serif", 8, 11, kGreen, false, false};
+  d.controls = {panel};
+  auto& w = static_cast<QtWindow&>(platform.CreateWindow(d, {}, {}));
+  auto* label = qobject_cast<QLabel*>(w.ControlWidget("Panel1"));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->frameShape(), QFrame::Panel);
+  EXPECT_EQ(label->frameShadow(), QFrame::Raised);
+  EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(label->text(), "mail@example.org");
+  EXPECT_EQ(label->geometry(), QRect(8, 112, 209, 17));  // a panel keeps its box
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+  platform.DestroyWindows();
+}
+
 TEST_F(WindowTest, TheScoreLabelIsGreenInAPixelSizedFontWithCyrillicLetters) {
   auto* label = qobject_cast<QLabel*>(Main().ControlWidget("Label2"));
   ASSERT_TRUE(label);
