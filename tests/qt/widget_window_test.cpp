@@ -38,8 +38,7 @@ TEST_F(WindowTest, TheMainWindowShowsAtItsDesignPlaceWithItsClientArea) {
 // display gives: what is written reads back, and it is Qt's frame geometry.
 TEST_F(WindowTest, TheOuterRectangleReadsBackAsWritten) {
   const int width = Main().Width(), height = Main().Height();
-  EXPECT_EQ(height - Main().Form()->geometry().height(), Main().Form()->frameGeometry().height() -
-                                                              Main().Form()->geometry().height());
+  EXPECT_EQ(QRect(Main().Left(), Main().Top(), width, height), Main().Form()->frameGeometry());
   Main().SetLeft(250);
   Main().SetTop(140);
   Main().SetHeight(height - 19);
