@@ -69,6 +69,8 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   QtWindow* MainWindow() const { return windows_.empty() ? nullptr : windows_.front().get(); }
   bool IsMain(const QtWindow& w) const { return MainWindow() == &w; }
   bool AnyModal() const { return !modalStack_.empty(); }
+  // A window takes input unless another window is shown modally over it.
+  bool TakesInput(const QtWindow& w) const { return modalStack_.empty() || modalStack_.back() == &w; }
   bool Ending() const { return ending_; }
   // Runs a handler as the event loop does: an error ends the handler and
   // is shown in an error box.

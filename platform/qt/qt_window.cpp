@@ -107,7 +107,7 @@ void QtMenuItem::SetVisible(bool on) {
 
 void QtMenuItem::Choose() {
   Render();  // undo the toggle Qt gives a checkable action
-  if (window_.Platform().AnyModal()) return;
+  if (!window_.Platform().TakesInput(window_)) return;
   if (design_.autoCheck) SetChecked(!checked_);
   window_.RunHandler(design_.onClick);
 }

@@ -60,7 +60,7 @@ class QtTimer final : public Timer {
 // A menu item on a Qt action. The check mark shown is always the one kept
 // here: Qt's own toggling of checkable actions is undone, and an auto-check
 // item flips its mark itself before its handler runs. Nothing is chosen
-// while a window is shown modally.
+// while another window is shown modally over the item's window.
 class QtMenuItem final : public MenuItem {
  public:
   QtMenuItem(QtWindow& window, const MenuItemDesign& design, QAction* action);
