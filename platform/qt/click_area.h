@@ -3,7 +3,6 @@
 
 #include <QMouseEvent>
 #include <QWidget>
-
 #include <functional>
 #include <utility>
 

@@ -10,15 +10,14 @@
 #include <QGroupBox>
 #include <QHorizontalBarSeries>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLinearGradient>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QValueAxis>
-
 #include <algorithm>
 #include <limits>
 #include <optional>

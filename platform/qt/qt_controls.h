@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,10 +67,10 @@ class QtControl : public virtual Control {
 
 // What the window gives a new control.
 struct ControlContext {
-  QWidget* parent = nullptr;          // the client area or the parent control's widget
-  QtControl* parentControl = nullptr; // null on the client area
+  QWidget* parent = nullptr;           // the client area or the parent control's widget
+  QtControl* parentControl = nullptr;  // null on the client area
   FontDesign windowFont;
-  std::function<void()> onClick;      // empty: the control swallows its clicks
+  std::function<void()> onClick;  // empty: the control swallows its clicks
 };
 
 // Makes the control of a design with its widget, as a child of the

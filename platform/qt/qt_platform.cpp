@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTime>
-
 #include <algorithm>
 
 #include "platform/qt/qt_registry.h"
@@ -148,7 +147,11 @@ void QtPlatform::WindowActivated(QtWindow& w) {
   // The event runs from the event loop, not inside Qt's activation, since
   // it may show a window modally.
   QMetaObject::invokeMethod(
-      w.Form(), [this, &w, handler] { if (!ending_) w.RunHandler(handler); }, Qt::QueuedConnection);
+      w.Form(),
+      [this, &w, handler] {
+        if (!ending_) w.RunHandler(handler);
+      },
+      Qt::QueuedConnection);
 }
 
 double QtPlatform::TimeOfDay() const {

@@ -6,7 +6,6 @@
 // A QApplication must exist before the platform is made.
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <string>

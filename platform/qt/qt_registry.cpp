@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
-
 #include <cmath>
 #include <limits>
 
@@ -20,7 +19,9 @@ std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"
 [[noreturn]] void FailType(std::string_view name) { throw PlatformError("Invalid data type for " + Quoted(name)); }
 [[noreturn]] void FailSet(std::string_view name) { throw PlatformError("Failed to set data for " + Quoted(name)); }
 
-bool SameKey(const std::string& a, const char* b) { return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0; }
+bool SameKey(const std::string& a, const char* b) {
+  return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0;
+}
 
 std::optional<std::int32_t> Truncated(double mhz) {
   if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
@@ -80,7 +81,8 @@ std::string QtRegistry::Resolve(std::string_view path) const {
 }
 
 QString QtRegistry::Group(const std::string& key) const {
-  QString g = root_ == RootKey::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
+  QString g =
+      root_ == RootKey::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
   for (const QString& part : QString::fromStdString(key).split('\\', Qt::SkipEmptyParts)) g += '/' + part;
   return g;
 }

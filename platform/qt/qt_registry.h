@@ -7,7 +7,6 @@
 
 #include <QSettings>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <set>

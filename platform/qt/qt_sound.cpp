@@ -1,14 +1,13 @@
 #include "platform/qt/qt_sound.h"
 
+#include <sndfile.h>
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
-
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -58,9 +57,7 @@ std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channe
   clip->rate = rate;
   clip->channels = channels;
   clip->samples.resize(static_cast<std::size_t>(outFrames) * static_cast<std::size_t>(channels));
-  auto sample = [&](std::int64_t frame, int c) {
-    return in[static_cast<std::size_t>(frame * inChannels + c)];
-  };
+  auto sample = [&](std::int64_t frame, int c) { return in[static_cast<std::size_t>(frame * inChannels + c)]; };
   for (std::int64_t j = 0; j < outFrames; ++j) {
     const double pos = static_cast<double>(j) * step;
     const auto i0 = static_cast<std::int64_t>(pos);
@@ -207,7 +204,8 @@ void QtSoundPlayer::Feed() {
 std::int64_t QtSoundPlayer::Now() const { return options_.nowMs ? options_.nowMs() : monotonic_.elapsed(); }
 
 int QtSoundPlayer::ClipsDecoded() const {
-  return static_cast<int>(std::count_if(clips_.begin(), clips_.end(), [](const auto& c) { return c.second != nullptr; }));
+  return static_cast<int>(
+      std::count_if(clips_.begin(), clips_.end(), [](const auto& c) { return c.second != nullptr; }));
 }
 
 std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {

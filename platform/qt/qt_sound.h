@@ -20,7 +20,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QTimer>
-
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
-
 #include <algorithm>
 #include <limits>
 
@@ -180,7 +179,8 @@ void QtWindow::BuildControls() {
     if (!c.parent.empty()) {
       auto it = controlsByName_.find(c.parent);
       if (it == controlsByName_.end())
-        throw PlatformError(design_.name + "." + c.name + " names a parent that comes later or not at all: " + c.parent);
+        throw PlatformError(design_.name + "." + c.name +
+                            " names a parent that comes later or not at all: " + c.parent);
       ctx.parentControl = it->second;
       ctx.parent = it->second->ChildParent();
     }
@@ -236,8 +236,8 @@ QMainWindow* QtWindow::Form() const { return form_.data(); }
 
 Qt::WindowFlags QtWindow::Flags() const {
   if (border_ == BorderStyle::None) return Qt::Window | Qt::FramelessWindowHint;
-  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowCloseButtonHint;
+  Qt::WindowFlags f =
+      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (design_.minimizeButton) f |= Qt::WindowMinimizeButtonHint;
   return f;
 }
@@ -246,8 +246,7 @@ Qt::WindowFlags QtWindow::Flags() const {
 // the widget's own copy lags behind a change of border style. A borderless
 // window has none; a window not yet made has none known.
 QMargins QtWindow::Frame() const {
-  if (border_ == BorderStyle::None || !form_->testAttribute(Qt::WA_WState_Created) || !form_->windowHandle())
-    return {};
+  if (border_ == BorderStyle::None || !form_->testAttribute(Qt::WA_WState_Created) || !form_->windowHandle()) return {};
   return form_->windowHandle()->frameMargins();
 }
 

@@ -7,7 +7,6 @@
 #include <QMargins>
 #include <QPointer>
 #include <QTimer>
-
 #include <cstdint>
 #include <map>
 #include <memory>

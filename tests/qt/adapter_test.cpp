@@ -21,12 +21,11 @@ namespace {
 
 TEST(ShortcutKeys, StoredValuesBecomeQtKeySequences) {
   const std::pair<ShortCut, const char*> cases[] = {
-      {CtrlKey('G'), "Ctrl+G"}, {CtrlKey('X'), "Ctrl+X"},     {16450, "Ctrl+B"},
-      {kF1, "F1"},              {kShift | 0x71, "Shift+F2"},   {kAlt | kCtrl | 'S', "Ctrl+Alt+S"},
-      {0x2E, "Del"},            {kCtrl | 0x0D, "Ctrl+Return"}, {kCtrl | '7', "Ctrl+7"},
+      {CtrlKey('G'), "Ctrl+G"},    {CtrlKey('X'), "Ctrl+X"},           {16450, "Ctrl+B"}, {kF1, "F1"},
+      {kShift | 0x71, "Shift+F2"}, {kAlt | kCtrl | 'S', "Ctrl+Alt+S"}, {0x2E, "Del"},     {kCtrl | 0x0D, "Ctrl+Return"},
+      {kCtrl | '7', "Ctrl+7"},
   };
-  for (auto [value, text] : cases)
-    EXPECT_EQ(ToKeySequence(value), QKeySequence(QString::fromLatin1(text))) << value;
+  for (auto [value, text] : cases) EXPECT_EQ(ToKeySequence(value), QKeySequence(QString::fromLatin1(text))) << value;
   EXPECT_TRUE(ToKeySequence(0).isEmpty());
   EXPECT_TRUE(ToKeySequence(kCtrl | 0xFF).isEmpty());  // no such key
 }
@@ -39,7 +38,9 @@ class RegistryTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     file_ = dir_.filePath("settings.ini");
     cpuinfo_ = dir_.filePath("cpuinfo");
-    WriteFile(cpuinfo_, "processor\t: 0\nmodel name\t: Test CPU\ncpu MHz\t\t: 2893.204\n\nprocessor\t: 1\ncpu MHz\t\t: 1200.000\n");
+    WriteFile(
+        cpuinfo_,
+        "processor\t: 0\nmodel name\t: Test CPU\ncpu MHz\t\t: 2893.204\n\nprocessor\t: 1\ncpu MHz\t\t: 1200.000\n");
   }
   static void WriteFile(const QString& path, const char* text) {
     QFile f(path);
@@ -100,8 +101,9 @@ TEST_F(RegistryTest, TheProcessorKeyGivesTheClockRateTruncated) {
 }
 
 TEST_F(RegistryTest, FailedReadsAndWritesRaiseTheirMessages) {
-  WriteFile(file_, "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n"
-                   "Software\\Kovamo%20soft\\Zintar\\SoundMiss=loud\n");
+  WriteFile(file_,
+            "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n"
+            "Software\\Kovamo%20soft\\Zintar\\SoundMiss=loud\n");
   auto r = Open();
   EXPECT_EQ(ErrorOf([&] { r->ReadBool("SoundFon"); }), "Failed to get data for 'SoundFon'") << "no current key";
   ASSERT_TRUE(r->KeyExists(kSettings));
@@ -128,7 +130,8 @@ TEST_F(RegistryTest, OpeningAKeyThatIsNotThereKeepsTheCurrentOne) {
   // Relative paths go on from the current key; other roots are apart.
   EXPECT_TRUE(r->OpenKey("Sub", true));
   r->WriteBool("X", true);
-  EXPECT_EQ(QSettings(file_, QSettings::IniFormat).value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/Sub/X").toInt(), 1);
+  EXPECT_EQ(
+      QSettings(file_, QSettings::IniFormat).value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/Sub/X").toInt(), 1);
   r->SetRootKey(RootKey::CurrentUser);
   EXPECT_FALSE(r->KeyExists(kSettings));
 }

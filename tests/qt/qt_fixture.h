@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
-
 #include <memory>
 #include <string>
 #include <vector>

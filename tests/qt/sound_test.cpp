@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -27,8 +26,8 @@ std::vector<std::int16_t> Tone(double hz, int ms, double amplitude, int rate, in
   std::vector<std::int16_t> s(static_cast<std::size_t>(frames * channels));
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      s[static_cast<std::size_t>(i * channels + c)] = static_cast<std::int16_t>(
-          std::lround(amplitude * 32767 * std::sin(2 * std::numbers::pi * hz * i / rate)));
+      s[static_cast<std::size_t>(i * channels + c)] =
+          static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(2 * std::numbers::pi * hz * i / rate)));
   return s;
 }
 
@@ -167,7 +166,8 @@ TEST_F(SoundRules, MissingAndBrokenFilesAreSilentAndCutOffTheSoundPlaying) {
 // Paths are the game's Windows paths, relative to the working folder.
 TEST_F(SoundRules, PathsAreRelativeToTheWorkingFolderWithEitherSeparator) {
   auto p = Player();
-  for (const char* path : {"sound\\short.wav", "sound/short.wav", "SOUND\\Short.WAV", ".\\sound\\..\\sound\\short.wav"}) {
+  for (const char* path :
+       {"sound\\short.wav", "sound/short.wav", "SOUND\\Short.WAV", ".\\sound\\..\\sound\\short.wav"}) {
     now_ += 1000;
     p->Play(path, kSndAsync);
     EXPECT_TRUE(p->Playing()) << path;
@@ -208,8 +208,9 @@ class RealDevice : public ::testing::Test {
     server_.start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
                           "--load=module-native-protocol-unix"});
     const QString socket = runtime_.filePath("pulse/native");
-    const bool up = QTest::qWaitFor([&] { return QFile::exists(socket) || server_.state() == QProcess::NotRunning; }, 8000) &&
-                    QFile::exists(socket);
+    const bool up =
+        QTest::qWaitFor([&] { return QFile::exists(socket) || server_.state() == QProcess::NotRunning; }, 8000) &&
+        QFile::exists(socket);
     if (!up) {
       const QString log = QString::fromLocal8Bit(server_.readAll());
       GTEST_SKIP() << "pulseaudio did not start: " << log.toStdString();
@@ -221,8 +222,8 @@ class RealDevice : public ::testing::Test {
     recorder_.setProcessEnvironment(env);
     recorder_.setStandardOutputFile(runtime_.filePath("rec.raw"));
     // A short recording latency also keeps the null sink's own latency short.
-    recorder_.start(parec, {"-d", "nullsink.monitor", "--format=s16le", "--rate=44100", "--channels=2",
-                            "--latency-msec=20"});
+    recorder_.start(parec,
+                    {"-d", "nullsink.monitor", "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=20"});
     ASSERT_TRUE(recorder_.waitForStarted(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(runtime_.filePath("rec.raw")).size() > 0; }, 5000))
         << "parec records nothing";

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
-
 #include <functional>
 
 #include "app/program.h"
@@ -111,14 +110,17 @@ TEST_F(StartUpTest, TheCreditsGreetThePlayerOnceAndExitSavesTheSwitches) {
   EXPECT_EQ(creditsOuter.top(), mainOuter.top() + (mainOuter.height() - 103) / 2);
   // The destroy event of the main window saved the five switches.
   EXPECT_EQ(Saved("SoundMiss").toInt(), 1);
-  for (const char* name : {"SoundFon", "SoundCaptured", "SoundReward", "BendForm"}) EXPECT_EQ(Saved(name).toInt(), 0) << name;
+  for (const char* name : {"SoundFon", "SoundCaptured", "SoundReward", "BendForm"})
+    EXPECT_EQ(Saved(name).toInt(), 0) << name;
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
-  Store("[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\nSoftware\\Kovamo%20soft\\Zintar\\SoundCaptured=1\n"
-        "Software\\Kovamo%20soft\\Zintar\\SoundMiss=0\nSoftware\\Kovamo%20soft\\Zintar\\SoundReward=1\n"
-        "Software\\Kovamo%20soft\\Zintar\\BendForm=1\n");
+  Store(
+      "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\nSoftware\\Kovamo%"
+      "20soft\\Zintar\\SoundCaptured=1\n"
+      "Software\\Kovamo%20soft\\Zintar\\SoundMiss=0\nSoftware\\Kovamo%20soft\\Zintar\\SoundReward=1\n"
+      "Software\\Kovamo%20soft\\Zintar\\BendForm=1\n");
   const int rc = Run({
       [&] {
         QtWindow* lic = Find("FLicensing");
@@ -128,8 +130,7 @@ TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
       },
       [&] {
         QtWindow& main = *Find("Form1");
-        if (main.Get<Control>("Bstart").Visible() == false || QApplication::activeWindow() != main.Form())
-          return false;
+        if (main.Get<Control>("Bstart").Visible() == false || QApplication::activeWindow() != main.Form()) return false;
         EXPECT_TRUE(main.Get<MenuItem>("SoundCaptured").Checked());
         EXPECT_TRUE(main.Get<MenuItem>("BendForm").Checked());
         EXPECT_FALSE(main.Get<MenuItem>("SoundMiss").Checked());

@@ -46,8 +46,8 @@ TEST_F(WindowTest, TheOuterRectangleReadsBackAsWritten) {
   EXPECT_EQ(Main().Top(), 140);
   EXPECT_EQ(Main().Width(), width);
   EXPECT_EQ(Main().Height(), height - 19);
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return Main().Form()->frameGeometry() == QRect(250, 140, width, height - 19); }, 2000))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Main().Form()->frameGeometry() == QRect(250, 140, width, height - 19); }, 2000))
       << "frame geometry " << Main().Form()->frameGeometry().x() << "," << Main().Form()->frameGeometry().y();
 }
 
