@@ -85,6 +85,7 @@ struct ControlDesign {
   std::string caption;  // label, static text, panel, group box, tab, edit text
   std::string picture;  // asset name of a picture control
   bool stretch = false;
+  bool autoSize = false;  // the width follows the text, growing to the right (always so for a label)
   std::string onClick;  // empty: the control has no click event and swallows clicks
   Colour colour = kBlack;   // background
   bool transparent = false; // background shows through (labels over pictures)

@@ -221,6 +221,8 @@ const WindowDesign& TFStatistic::Layout() {
     ControlDesign total = Place("STTPoint", ControlKind::StaticText, "TabSheet1", 216, 432, 19, 36);
     total.caption = "0";
     total.font = kTotalPointFont;
+    // A total point of three digits must not be cut to its first one.
+    total.autoSize = true;
     c.push_back(total);
 
     // "action/sec": hits per 22-unit window, their changes, and how many

@@ -107,7 +107,7 @@ class QtText final : public QtControl, public TextControl {
     const QString q = Q(text);
     if (auto* l = qobject_cast<QLabel*>(Widget())) {
       l->setText(q);
-      if (Design().kind == ControlKind::Label) FitWidth();
+      if (Design().kind == ControlKind::Label || Design().autoSize) FitWidth();
     } else if (auto* e = qobject_cast<QLineEdit*>(Widget())) {
       e->setText(q);
       e->setCursorPosition(0);
@@ -491,7 +491,7 @@ std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlCont
       }
       w->setText(QString::fromStdString(d.caption));
       auto text = std::make_unique<QtText>(d, w);
-      if (d.kind == ControlKind::Label) text->FitWidth();
+      if (d.kind == ControlKind::Label || d.autoSize) text->FitWidth();
       control = std::move(text);
       widget = w;
       break;

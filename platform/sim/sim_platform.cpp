@@ -52,7 +52,7 @@ class SimText final : public SimControl, public TextControl {
   std::string Text() const override { return text_; }
   void SetText(std::string_view text) override {
     text_ = text;
-    if (Design().kind == ControlKind::Label) SetWidth(TextWidth(text_));
+    if (Design().kind == ControlKind::Label || Design().autoSize) SetWidth(TextWidth(text_));
   }
 
  private:

@@ -163,7 +163,11 @@ TEST_F(StatisticsWindowTest, GroupBoxesEditsLabelsAndStaticTexts) {
 
   Stat().Get<TextControl>("STTPoint").SetText("187");
   EXPECT_EQ(Widget<QLabel>("STTPoint")->text(), "187");
-  EXPECT_EQ(Widget<QLabel>("STTPoint")->width(), 19);  // a static text keeps its box
+  // The total point widens to show all its digits, in place at its left edge.
+  auto* point = Widget<QLabel>("STTPoint");
+  EXPECT_GE(point->width(), point->fontMetrics().horizontalAdvance("187"));
+  EXPECT_EQ(point->x(), 216);
+  EXPECT_EQ(Stat().Get<TextControl>("STTPoint").Left(), 216);
   EXPECT_EQ(Widget<QLabel>("Label1")->text(), "По целям");
 }
 
