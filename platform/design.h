@@ -99,6 +99,22 @@ struct ControlDesign {
   ChartDesign chart;
 };
 
+// A control of a kind at its place in its parent (empty: the window's
+// client area), black, with every other setting at its default.
+inline ControlDesign Place(std::string name, ControlKind kind, std::string parent, int left, int top, int width,
+                           int height) {
+  ControlDesign c;
+  c.name = std::move(name);
+  c.kind = kind;
+  c.parent = std::move(parent);
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.colour = kBlack;
+  return c;
+}
+
 struct TimerDesign {
   std::string name;
   std::uint32_t interval = 1000;

@@ -65,20 +65,6 @@ const std::vector<std::string> kHelp = {
     "ReactionPer(10)Second",
 };
 
-ControlDesign Place(const char* name, ControlKind kind, const char* parent, int left, int top, int width,
-                      int height) {
-  ControlDesign c;
-  c.name = name;
-  c.kind = kind;
-  c.parent = parent;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.colour = kBlack;
-  return c;
-}
-
 ControlDesign Sheet(const char* name, const char* caption) {
   // The page area of the page control, below the row of tabs.
   ControlDesign c = Place(name, ControlKind::TabSheet, "PageControl1", 4, 24, 514, 468);

@@ -13,13 +13,7 @@ const WindowDesign& TFLicensing::Layout() {
     w.colour = kBlack;
     w.borderStyle = BorderStyle::None;
     w.onCreate = "FormCreate";
-    ControlDesign ok;
-    ok.name = "Image1";
-    ok.kind = ControlKind::Picture;
-    ok.left = 264;
-    ok.top = 64;
-    ok.width = 44;
-    ok.height = 30;
+    ControlDesign ok = Place("Image1", ControlKind::Picture, "", 264, 64, 44, 30);
     ok.picture = "ok_button.bmp";
     ok.onClick = "Image1Click";
     w.controls = {ok};

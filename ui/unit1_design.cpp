@@ -9,13 +9,7 @@ namespace zintar {
 namespace {
 
 ControlDesign Picture(const char* name, int left, int top, int width, int height, const char* asset, bool stretch) {
-  ControlDesign c;
-  c.name = name;
-  c.kind = ControlKind::Picture;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
+  ControlDesign c = Place(name, ControlKind::Picture, "", left, top, width, height);
   c.picture = asset;
   c.stretch = stretch;
   return c;
@@ -27,6 +21,15 @@ ControlDesign Target(int k, int left, int top) {
   c.name = "Panel" + n;
   c.visible = false;
   c.onClick = "Panel" + n + "Click";
+  return c;
+}
+
+// The score label in the slot of the bottom-left beam: green digits on
+// black, its width following its text.
+ControlDesign ScoreLabel() {
+  ControlDesign c = Place("Label2", ControlKind::Label, "", 136, 500, 9, 13);
+  c.caption = "0 ";
+  c.font = FontDesign{"MS Sans Serif", 8, 11, kGreen, false, false};
   return c;
 }
 
@@ -89,24 +92,13 @@ const WindowDesign& TForm1::Layout() {
         Target(8, 272, 88),
         Picture("Image1", 0, 436, 45, 100, "frame_corner_post.jpg", true),
         Picture("Image7", 44, 466, 148, 80, "frame_bottom_left_beam.jpg", true),
-        ControlDesign{},  // Label2, below
+        ScoreLabel(),
         Picture("Image8", 584, 464, 56, 61, "frame_bottom_right_corner.jpg", false),
         Picture("Image9", 616, 352, 23, 114, "frame_right_strut.jpg", false),
         Picture("Image10", 384, 512, 198, 13, "frame_bottom_beam.jpg", true),
         Picture("Image11", 440, 488, 72, 21, "frame_small_grooves.jpg", false),
     };
     w.controls[5].onClick = "BstartClick";
-
-    ControlDesign& label = w.controls[16];
-    label.name = "Label2";
-    label.kind = ControlKind::Label;
-    label.left = 136;
-    label.top = 500;
-    label.width = 9;  // a label's width follows its caption
-    label.height = 13;
-    label.caption = "0 ";
-    label.colour = kBlack;
-    label.font = FontDesign{"MS Sans Serif", 8, 11, kGreen, false, false};
 
     w.timers = {
         TimerOf("Tweeker", 100, "TweekerTimer"), TimerOf("TweekerON", 2500, "TweekerONTimer"),

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""A whole real game on a real X display, ending in the statistics window.
+
+Starts `zintar` on its own Xvfb display, closes the credits window, starts a
+game, clicks the targets it finds for the whole game as a player would
+(about two minutes and three quarters of real time), and checks that the
+statistics window "Statistica" opens when the game ends, with its top-left
+corner on the main window's, and that each of its five tabs shows something
+different. With SHOTS_DIR each tab is saved there as statistics-N-NAME.png.
+
+usage: e2e_statistics.py ZINTAR WORKDIR [SHOTS_DIR]
+"""
+
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_click_target import CLIENT_H, Game, blue_target, fail  # noqa: E402
+
+TABS = ["main", "action-sec", "Capturing", "Reaction", "Help"]
+GAME_MS = 165604 - 500  # a whole game, from the start to target 8's retirement
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    exe, workdir = sys.argv[1], sys.argv[2]
+    shots = sys.argv[3] if len(sys.argv) == 4 else None
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    game = Game(exe, workdir)
+    try:
+        mx, my, mw, mh = game.window("Zintar")
+        ox, oy = mx, my + mh - CLIENT_H
+        lx, ly, _, _ = game.window("Licensing")
+        time.sleep(0.3)
+        game.click(lx + 264 + 22, ly + 64 + 15)
+        game.gone("Licensing")
+        time.sleep(0.3)
+        game.click(ox + 240 + 80, oy + 225 + 27)
+        started = time.monotonic()
+        clicks = 0
+        # Play until the game is nearly over, then wait for the report.
+        while time.monotonic() - started < GAME_MS / 1000.0 - 3:
+            target = blue_target(game.shot(), ox, oy)
+            if target:
+                game.click(target[0], target[1])
+                clicks += 1
+            time.sleep(0.2)
+        print("clicked %d targets" % clicks)
+        sx, sy, sw, sh = game.window("Statistica", timeout=120)
+        print("statistics window %d,%d %dx%d" % (sx, sy, sw, sh))
+        if (sx, sy) != (mx, my):
+            fail("the statistics window is at %d,%d, not on the main window's %d,%d" % (sx, sy, mx, my))
+        time.sleep(0.5)
+        # The tabs stand at the top left; a click on the first gives the tab
+        # bar the focus, and the arrow keys move from tab to tab.
+        game.click(sx + 20, sy + 10)
+        seen = []
+        for i, name in enumerate(TABS):
+            if i:
+                game.xdotool("key", "Right")
+            time.sleep(0.6)
+            screen = game.shot()
+            pixels = bytes(b for y in range(sy + 30, sy + sh, 3)
+                           for b in screen.data[(y * screen.w + sx) * 3:(y * screen.w + sx + sw) * 3])
+            if pixels in seen:
+                fail("tab %s shows the same as an earlier tab" % name)
+            seen.append(pixels)
+            if shots:
+                game.save_shot(os.path.join(shots, "statistics-%d-%s.png" % (i + 1, name)), (sx, sy, sw, sh))
+        print("PASS: the game ended in the statistics window with five different tabs")
+        return 0
+    except (AssertionError, OSError) as e:
+        print("FAIL: %s" % e, file=sys.stderr)
+        return 1
+    finally:
+        game.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
