@@ -14,6 +14,17 @@ namespace {
 std::string Percent(double v) { return FloatToStr(v) + "%"; }
 std::string Percent(std::int32_t v) { return IntToStr(v) + "%"; }
 
+// One point per bucket: its hits and their change in red, and the black
+// zero line beside them.
+void AddWindowPoints(const WindowAnalysis& a, ChartSeries& counts, ChartSeries& changes, ChartSeries& zero) {
+  for (std::int32_t f = 0; f <= a.LastBucket; ++f) {
+    const auto slot = static_cast<std::size_t>(f);
+    counts.Add(static_cast<double>(a.WindowCounts[slot]), "", kRed);
+    changes.Add(static_cast<double>(a.WindowChanges[slot]), "", kRed);
+    zero.Add(0, "", kBlack);
+  }
+}
+
 }  // namespace
 
 void StatisticsReport::ShowGameStatistics() {
@@ -60,12 +71,7 @@ void StatisticsReport::ShowCapturing() {
   counts.Clear();
   changes.Clear();
   zero.Clear();
-  for (std::int32_t f = 0; f <= a.LastBucket; ++f) {
-    const auto slot = static_cast<std::size_t>(f);
-    counts.Add(static_cast<double>(a.WindowCounts[slot]), "", kRed);
-    changes.Add(static_cast<double>(a.WindowChanges[slot]), "", kRed);
-    zero.Add(0, "", kBlack);
-  }
+  AddWindowPoints(a, counts, changes, zero);
 }
 
 void StatisticsReport::ComputeCycleEstimate() {
@@ -117,12 +123,7 @@ void StatisticsReport::ShowActionRate() {
   changes.Clear();
   histogram.Clear();
   zero.Clear();
-  for (std::int32_t f = 0; f <= a.LastBucket; ++f) {
-    const auto slot = static_cast<std::size_t>(f);
-    counts.Add(static_cast<double>(a.WindowCounts[slot]), "", kRed);
-    changes.Add(static_cast<double>(a.WindowChanges[slot]), "", kRed);
-    zero.Add(0, "", kBlack);
-  }
+  AddWindowPoints(a, counts, changes, zero);
   for (std::int32_t i = 0; i < a.HistogramLength; ++i)
     histogram.Add(static_cast<double>(a.HitHistogram[static_cast<std::size_t>(i)]), "", kRed);
 }
