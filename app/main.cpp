@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Zintar"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZINTAR_VERSION));
   zintar::qt::QtPlatform platform;
-  zintar::Program(platform).Project1();
+  zintar::Program(platform).Run();
   return 0;
 }

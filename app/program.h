@@ -9,9 +9,11 @@
 #include "app/settings_store.h"
 #include "engine/game_state.h"
 #include "platform/platform.h"
-#include "stats/ustatistic.h"
-#include "ui/dialogs.h"
-#include "ui/unit1.h"
+#include "stats/statistics_report.h"
+#include "stats/statistics_window.h"
+#include "ui/about_window.h"
+#include "ui/credits_window.h"
+#include "ui/main_window.h"
 #include "ui/window_set.h"
 
 namespace zintar {
@@ -27,11 +29,11 @@ class Program {
   // The main entry: creates the four windows in order, runs the event loop
   // until the main window closes, then destroys the windows. Returns 0 in
   // every case; an error that escapes start-up is shown in an error box.
-  int Project1();
+  int Run();
 
   GameState& State() { return state_; }
   WindowSet& Windows() { return windows_; }
-  TForm1& Form1Unit() { return form1_; }
+  MainWindow& Main() { return main_; }
 
  private:
   void StartUp();
@@ -40,9 +42,9 @@ class Program {
   GameState state_;
   WindowSet windows_;
   SettingsStore settings_;
-  TForm1 form1_;
-  TFLicensing licensing_;
-  TFAboutMe aboutMe_;
+  MainWindow main_;
+  CreditsWindow credits_;
+  AboutWindow about_;
   std::unique_ptr<StatisticsReport> report_;
 };
 

@@ -5,7 +5,7 @@ namespace zintar {
 SettingsStore::SettingsStore(Platform& platform, GameState& state, WindowSet& windows)
     : state_(state), windows_(windows), registry_(platform.CreateRegistry()) {}
 
-void SettingsStore::FormCreate() {
+void SettingsStore::Load() {
   registry_->SetRootKey(RootKey::LocalMachine);
   if (!registry_->KeyExists(kSettingsKey)) return;
   registry_->OpenKey(kSettingsKey, true);
@@ -14,7 +14,7 @@ void SettingsStore::FormCreate() {
   state_.CpuMHz = registry_->ReadInteger("~MHz");
 }
 
-void SettingsStore::FormDestroy() {
+void SettingsStore::Save() {
   if (!registry_) return;
   registry_->OpenKey(kSettingsKey, true);
   for (const char* name : kSwitches) registry_->WriteBool(name, windows_.Form1->Get<MenuItem>(name).Checked());

@@ -23,9 +23,9 @@ class SettingsStore {
   SettingsStore(Platform& platform, GameState& state, WindowSet& windows);
 
   // The main window's create event: loads the switches and CpuMHz.
-  void FormCreate();
+  void Load();
   // The main window's destroy event: saves the switches and frees the accessor.
-  void FormDestroy();
+  void Save();
 
  private:
   GameState& state_;

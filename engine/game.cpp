@@ -79,11 +79,11 @@ void Game::BindHandlers(HandlerTable& table) {
     table[kTimerHandlers[k - 1]] = [this, k] { TickTarget(k); };
     table[kClickHandlers[k - 1]] = [this, k] { HitTarget(k); };
   }
-  table["FormClick"] = [this] { FormClick(); };
-  table["BstartClick"] = [this] { BstartClick(); };
-  table["N12Click"] = [this] { N12Click(); };
-  table["TweekerTimer"] = [this] { TweekerTimer(); };
-  table["TweekerONTimer"] = [this] { TweekerONTimer(); };
+  table["FormClick"] = [this] { CountMiss(); };    // the bare background
+  table["BstartClick"] = [this] { StartGame(); };  // the start picture
+  table["N12Click"] = [this] { StartGame(); };     // Игра / Старт
+  table["TweekerTimer"] = [this] { LaunchNextTarget(); };
+  table["TweekerONTimer"] = [this] { EndLevelPause(); };
 }
 
 void Game::StartGame() {
@@ -109,7 +109,7 @@ void Game::StartGame() {
   c_.bstart->SetVisible(false);
 }
 
-void Game::TweekerTimer() {
+void Game::LaunchNextTarget() {
   if (s_.NextTarget > s_.Level) {
     c_.tweeker->SetEnabled(false);
     return;
@@ -124,7 +124,7 @@ void Game::TweekerTimer() {
   s_.NextTarget = i32::Add(s_.NextTarget, 1);
 }
 
-void Game::TweekerONTimer() {
+void Game::EndLevelPause() {
   c_.tweeker->SetEnabled(true);
   c_.tweekerOn->SetEnabled(false);
 }
@@ -223,7 +223,7 @@ void Game::HitTarget(int k) {
   PlayHitSound();
 }
 
-void Game::FormClick() {
+void Game::CountMiss() {
   s_.MissCount = i32::Add(s_.MissCount, 1);
   PlayMissSound();
 }

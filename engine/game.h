@@ -63,17 +63,20 @@ class Game {
   // The current stamp, from the platform's time of day.
   Stamp CurrentStamp() const { return StampOf(clock_.TimeOfDay()); }
 
+  // A new game: the start picture, "Старт" and Ctrl+G, whether or not a
+  // game is under way.
   void StartGame();
-  void BstartClick() { StartGame(); }
-  void N12Click() { StartGame(); }
-  void TweekerTimer();
-  void TweekerONTimer();
+  // The launch sequencer's tick: the next target of the level comes into
+  // play, or the sequencer stops once targets 1 to Level are.
+  void LaunchNextTarget();
+  // The level pause is over: the sequencer starts launching again.
+  void EndLevelPause();
   // One step of target k's cycle (k = 1..8): grow, turn, shrink or respawn.
   void TickTarget(int k);
   // A click on target k's picture.
   void HitTarget(int k);
   // A click on the main window's bare background: a miss.
-  void FormClick();
+  void CountMiss();
   void PlayHitSound();
   void PlayMissSound();
 

@@ -42,7 +42,7 @@ enum class SeriesKind { Line, HorizontalBar };
 struct SeriesDesign {
   std::string name;
   SeriesKind kind = SeriesKind::Line;
-  Colour colour = kRed;  // the series colour; each point also carries its own
+  Colour colour = kRed;         // the series colour; each point also carries its own
   bool pointerVisible = false;  // a marker drawn at every point
   bool marksVisible = false;    // each point's value written beside it
   int marksArrowLength = 0;     // pixels of the line from a point to its value mark
@@ -61,9 +61,9 @@ struct ChartDesign {
   bool leftAxisLabelsAsValues = false;  // left-axis labels are the plain axis values
   bool legendVisible = false;
   bool view3D = false;
-  bool view3DWalls = true;             // the walls framing the plot area are drawn
+  bool view3DWalls = true;  // the walls framing the plot area are drawn
   Colour backWallColour = kWhite;
-  bool backWallTransparent = true;     // the back wall's brush lets the chart's colour through
+  bool backWallTransparent = true;  // the back wall's brush lets the chart's colour through
   bool animatedZoom = false;
   // Space between the chart's edge and its plot area, in percent of the
   // chart's width (left, right) or height (top, bottom).
@@ -85,10 +85,10 @@ struct ControlDesign {
   std::string caption;  // label, static text, panel, group box, tab, edit text
   std::string picture;  // asset name of a picture control
   bool stretch = false;
-  bool autoSize = false;  // the width follows the text, growing to the right (always so for a label)
-  std::string onClick;  // empty: the control has no click event and swallows clicks
-  Colour colour = kBlack;   // background
-  bool transparent = false; // background shows through (labels over pictures)
+  bool autoSize = false;           // the width follows the text, growing to the right (always so for a label)
+  std::string onClick;             // empty: the control has no click event and swallows clicks
+  Colour colour = kBlack;          // background
+  bool transparent = false;        // background shows through (labels over pictures)
   std::optional<FontDesign> font;  // none: the window's font
   std::vector<std::string> lines;  // memo contents
   bool readOnly = false;
@@ -114,6 +114,10 @@ inline ControlDesign Place(std::string name, ControlKind kind, std::string paren
   c.colour = kBlack;
   return c;
 }
+
+// The height of a menu bar as the designs are drawn: a window's outer
+// height includes it while any item of the bar is shown.
+constexpr int kMenuBarHeight = 19;
 
 struct TimerDesign {
   std::string name;

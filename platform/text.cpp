@@ -1,10 +1,18 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 namespace zintar {
+
+std::int32_t MillisecondOfDay(double timeOfDay) {
+  constexpr double kDayMs = 86400000.0;
+  const double ms = std::floor(timeOfDay * kDayMs + 0.5);
+  if (!(ms >= 0)) return 0;  // also a time that is no number
+  return static_cast<std::int32_t>(std::min(ms, kDayMs - 1));
+}
 
 std::string IntToStr(std::int32_t v) { return std::to_string(v); }
 

@@ -2,7 +2,7 @@
 // The end-of-game figures as plain computations over the game state: the
 // accuracy and capture ratios, the time-window analyses with their
 // histogram, the cycle estimate, the reaction ratings and the total point.
-// The report (ustatistic.h) writes them into the statistics window; the
+// The report (statistics_report.h) writes them into the statistics window; the
 // tests check them here, case by case.
 
 #include <array>
@@ -46,8 +46,8 @@ constexpr std::size_t kBucketSlots = GameState::kLogSlots;
 constexpr std::size_t kHistogramSlots = GameState::kLogSlots + 1;
 
 struct WindowAnalysis {
-  std::array<std::int32_t, kBucketSlots> WindowCounts{};   // hits in bucket k
-  std::array<std::int32_t, kBucketSlots> WindowChanges{};  // bucket k + 1 less bucket k; the last repeats
+  std::array<std::int32_t, kBucketSlots> WindowCounts{};     // hits in bucket k
+  std::array<std::int32_t, kBucketSlots> WindowChanges{};    // bucket k + 1 less bucket k; the last repeats
   std::array<std::int32_t, kHistogramSlots> HitHistogram{};  // buckets after bucket 0 holding c hits
   std::int32_t LastBucket = 0;
   std::int32_t HistogramLength = 0;  // bars shown: slots 0 to this - 1

@@ -1,28 +1,21 @@
 #include "platform/qt/qt_controls.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
-#include <QGraphicsLayout>
 #include <QGroupBox>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
-#include <QLinearGradient>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <algorithm>
 #include <limits>
 #include <optional>
 
 #include "platform/qt/click_area.h"
+#include "platform/qt/qt_chart.h"
 
 namespace zintar::qt {
 
@@ -204,201 +197,6 @@ class QtBar final : public QtControl, public ProgressBar {
   int position_ = 0;
 };
 
-// ---------------------------------------------------------------- chart
-
-class QtChart;
-
-// One series of a chart. Each point keeps its colour here even where the
-// chart cannot show it (a line segment takes the series' pen).
-class QtSeries final : public ChartSeries {
- public:
-  QtSeries(QtChart& chart, const SeriesDesign& d, QLineSeries* line, QBarSet* bars)
-      : chart_(chart), design_(d), line_(line), bars_(bars) {}
-  void Clear() override;
-  void Add(double value, std::string_view label, Colour colour) override;
-  std::vector<SeriesPoint> Points() const override { return points_; }
-
-  const SeriesDesign& Design() const { return design_; }
-
- private:
-  QtChart& chart_;
-  SeriesDesign design_;
-  QLineSeries* line_;  // a line series, or
-  QBarSet* bars_;      // the one bar set of a horizontal bar series
-  std::vector<SeriesPoint> points_;
-};
-
-// A chart: its title, axis titles and series. Line series put point n at
-// horizontal position n; horizontal bar series draw bar n, of length value,
-// at vertical position n, position 0 at the bottom.
-class QtChart final : public QtControl {
- public:
-  QtChart(const ControlDesign& d, QChartView* view) : QtControl(d, view), chart_(new QChart) {
-    const ChartDesign& cd = d.chart;
-    view->setChart(chart_);
-    view->setRenderHint(QPainter::Antialiasing, false);
-    view->setBackgroundBrush(ToQColor(d.colour));
-    view->setFrameStyle(QFrame::NoFrame);
-    // Small charts in a fixed layout: the chart fills its control, and its
-    // texts are in the small pixel sizes of the window's own font.
-    chart_->layout()->setContentsMargins(0, 0, 0, 0);
-    chart_->setTitleFont(SmallFont(true));
-    chart_->setTitle(Q(cd.title));
-    chart_->legend()->setVisible(cd.legendVisible);
-    chart_->legend()->setFont(SmallFont(false));
-    chart_->setBackgroundBrush(ToQColor(d.colour));
-    chart_->setBackgroundRoundness(0);
-    // The back wall: drawn in its colour unless its brush lets the chart's
-    // colour through.
-    chart_->setPlotAreaBackgroundBrush(ToQColor(cd.backWallColour));
-    chart_->setPlotAreaBackgroundVisible(!cd.backWallTransparent);
-    // Margins are in percent of the chart's size.
-    chart_->setMargins(QMargins(d.width * cd.marginLeft / 100, d.height * cd.marginTop / 100,
-                                d.width * cd.marginRight / 100, d.height * cd.marginBottom / 100));
-    bottom_ = new QValueAxis;
-    bottom_->setLabelFormat(QStringLiteral("%g"));
-    Title(bottom_, cd.bottomAxisTitle, cd.bottomAxisTitleFont);
-    chart_->addAxis(bottom_, Qt::AlignBottom);
-    for (const SeriesDesign& s : cd.series) {
-      const QColor colour = ToQColor(s.colour);
-      if (s.kind == SeriesKind::Line) {
-        if (!leftValue_) leftValue_ = AddLeft(new QValueAxis);
-        auto* line = new QLineSeries;
-        line->setName(Q(s.name));
-        line->setColor(colour);
-        line->setPointsVisible(s.pointerVisible);
-        line->setPointLabelsVisible(s.marksVisible);
-        line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        chart_->addSeries(line);
-        line->attachAxis(bottom_);
-        line->attachAxis(leftValue_);
-        series_.push_back(std::make_unique<QtSeries>(*this, s, line, nullptr));
-      } else {
-        if (!leftCategory_) leftCategory_ = AddLeft(new QBarCategoryAxis);
-        auto* bars = new QHorizontalBarSeries;
-        bars->setName(Q(s.name));
-        bars->setLabelsVisible(s.marksVisible);
-        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-        auto* set = new QBarSet(Q(s.name));
-        set->setColor(colour);
-        set->setLabelColor(Qt::black);
-        set->setLabelFont(SmallFont(false));
-        if (s.gradient) {
-          QLinearGradient shade(0, 0, 0, 1);
-          shade.setCoordinateMode(QGradient::ObjectMode);
-          shade.setColorAt(0, colour.lighter(160));
-          shade.setColorAt(1, colour.darker(140));
-          set->setBrush(shade);
-        }
-        bars->append(set);
-        chart_->addSeries(bars);
-        bars->attachAxis(bottom_);
-        bars->attachAxis(leftCategory_);
-        series_.push_back(std::make_unique<QtSeries>(*this, s, nullptr, set));
-      }
-    }
-    // As many grid lines as the chart has room for.
-    bottom_->setTickCount(std::clamp(d.width / 80, 2, 6));
-    if (leftValue_) {
-      leftValue_->setLabelFormat(QStringLiteral("%g"));
-      leftValue_->setTickCount(std::clamp(d.height / 40, 2, 6));
-    }
-    Update();
-  }
-
-  ChartSeries* FindSeries(std::string_view name) override {
-    for (auto& s : series_)
-      if (s->Design().name == name) return s.get();
-    return nullptr;
-  }
-
-  // Fits the axes to the points held: the bottom axis spans the line
-  // positions and the bar lengths, the left axis the line values or the
-  // bar positions.
-  void Update() {
-    qsizetype lineCount = 0, barCount = 0;
-    double lineLo = 0, lineHi = 0, barLo = 0, barHi = 0;
-    for (auto& s : series_) {
-      const auto pts = s->Points();
-      const auto n = static_cast<qsizetype>(pts.size());
-      const bool line = s->Design().kind == SeriesKind::Line;
-      qsizetype& count = line ? lineCount : barCount;
-      double& lo = line ? lineLo : barLo;
-      double& hi = line ? lineHi : barHi;
-      count = std::max(count, n);
-      for (const auto& p : pts) {
-        lo = std::min(lo, p.value);
-        hi = std::max(hi, p.value);
-      }
-    }
-    const double bottomHi = std::max(barHi, static_cast<double>(lineCount - 1));
-    bottom_->setRange(barLo, std::max(bottomHi, barLo + 1));
-    bottom_->applyNiceNumbers();
-    if (leftValue_) {
-      leftValue_->setRange(lineLo, std::max(lineHi, lineLo + 1));
-      leftValue_->applyNiceNumbers();
-    }
-    if (leftCategory_) {
-      QStringList categories;
-      for (qsizetype i = 0; i < barCount; ++i) categories << QString::number(i);
-      if (leftCategory_->categories() != categories) {
-        leftCategory_->clear();
-        if (!categories.isEmpty()) leftCategory_->append(categories);
-      }
-    }
-  }
-
- private:
-  static QFont SmallFont(bool bold) {
-    FontDesign f;
-    f.pixelHeight = 11;
-    f.bold = bold;
-    return ToQFont(f);
-  }
-
-  static void Title(QAbstractAxis* axis, const std::string& text, const std::optional<FontDesign>& font) {
-    axis->setLabelsFont(SmallFont(false));
-    axis->setTitleFont(SmallFont(false));
-    axis->setTitleText(Q(text));
-    if (font) {
-      axis->setTitleFont(ToQFont(*font));
-      axis->setTitleBrush(ToQColor(font->colour));
-    }
-  }
-
-  // The left axis' title runs up the chart; a title longer than the chart
-  // is high is cut short.
-  template <class Axis>
-  Axis* AddLeft(Axis* axis) {
-    Title(axis, Design().chart.leftAxisTitle, Design().chart.leftAxisTitleFont);
-    const QFontMetrics metrics(axis->titleFont());
-    axis->setTitleText(metrics.elidedText(axis->titleText(), Qt::ElideRight, Design().height * 2 / 3));
-    chart_->addAxis(axis, Qt::AlignLeft);
-    return axis;
-  }
-
-  QChart* chart_;
-  QValueAxis* bottom_ = nullptr;
-  QValueAxis* leftValue_ = nullptr;
-  QBarCategoryAxis* leftCategory_ = nullptr;
-  std::vector<std::unique_ptr<QtSeries>> series_;
-};
-
-void QtSeries::Clear() {
-  points_.clear();
-  if (line_) line_->clear();
-  if (bars_) bars_->remove(0, bars_->count());
-  chart_.Update();
-}
-
-void QtSeries::Add(double value, std::string_view label, Colour colour) {
-  const auto n = static_cast<double>(points_.size());
-  points_.push_back({value, std::string(label), colour});
-  if (line_) line_->append(n, value);
-  if (bars_) bars_->append(value);
-  chart_.Update();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -561,7 +359,7 @@ std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlCont
     }
     case ControlKind::Chart: {
       auto* w = NewWidget<ChartWidget>(ctx);
-      control = std::make_unique<QtChart>(d, w);
+      control = MakeChart(d, w);
       widget = w;
       break;
     }

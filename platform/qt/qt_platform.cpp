@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "platform/qt/qt_registry.h"
+#include "platform/text.h"
+#include "platform/window_rules.h"
 
 namespace zintar::qt {
 
@@ -66,7 +68,7 @@ QtWindow* QtPlatform::FindWindow(std::string_view name) {
 }
 
 void QtPlatform::Run() {
-  QtWindow* main = MainWindow();
+  QtWindow* main = Main();
   if (!main || ending_) return;
   main->ShowNormal();
   QEventLoop loop;
@@ -90,24 +92,12 @@ void QtPlatform::DestroyWindows() {
   // No tick may reach a window that is going, even while a destroy event
   // shows an error box.
   for (auto& w : windows_) w->HaltTimers();
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-    (*it)->Form()->hide();
-    (*it)->RunHandler((*it)->Design().onDestroy);
-  }
+  DestroyInReverseOrder(windows_, [](QtWindow& w) { w.Form()->hide(); });
   lastActive_ = nullptr;
   while (!windows_.empty()) windows_.pop_back();  // the main window last
 }
 
-void QtPlatform::Invoke(const Handler& h) {
-  if (!h) return;
-  try {
-    h();
-  } catch (const std::exception& e) {
-    ShowError(e.what());
-  } catch (...) {
-    ShowError("");
-  }
-}
+void QtPlatform::Invoke(const Handler& h) { RunGuarded(h, *this); }
 
 void QtPlatform::ShowError(std::string_view message) {
   if (options_.errorSink) {
@@ -117,8 +107,8 @@ void QtPlatform::ShowError(std::string_view message) {
   QWidget* parent = nullptr;
   if (!modalStack_.empty())
     parent = modalStack_.back()->Form();
-  else if (MainWindow() && MainWindow()->Showing())
-    parent = MainWindow()->Form();
+  else if (Main() && Main()->Showing())
+    parent = Main()->Form();
   QMessageBox box(QMessageBox::Critical, Q(title_), Q(message), QMessageBox::Ok, parent);
   box.exec();
 }
@@ -129,7 +119,7 @@ void QtPlatform::ModalEnded(QtWindow& w) {
   std::erase(modalStack_, &w);
   // Without a window manager nobody gives the focus back: hand it to the
   // main window. The hand-back runs no activation event (WindowActivated).
-  QtWindow* main = MainWindow();
+  QtWindow* main = Main();
   if (main && main != &w && !ending_ && main->Showing()) {
     if (modalStack_.empty())
       main->Form()->activateWindow();
@@ -161,9 +151,7 @@ double QtPlatform::TimeOfDay() const {
 std::int64_t QtPlatform::UnixSeconds() const { return QDateTime::currentSecsSinceEpoch(); }
 
 std::string QtPlatform::TimeText(double timeOfDay) const {
-  auto ms = static_cast<std::int64_t>(timeOfDay * static_cast<double>(kDayMs) + 0.5);
-  ms = std::clamp<std::int64_t>(ms, 0, kDayMs - 1);
-  return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString(LongTimeFormat()).toStdString();
+  return QTime::fromMSecsSinceStartOfDay(MillisecondOfDay(timeOfDay)).toString(LongTimeFormat()).toStdString();
 }
 
 Point QtPlatform::Position() const {

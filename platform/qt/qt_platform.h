@@ -65,8 +65,8 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   // The adapter's own parts, and what its tests look at.
   QtSoundPlayer& Player() { return *sound_; }
   QtWindow* FindWindow(std::string_view name);
-  QtWindow* MainWindow() const { return windows_.empty() ? nullptr : windows_.front().get(); }
-  bool IsMain(const QtWindow& w) const { return MainWindow() == &w; }
+  QtWindow* Main() const { return windows_.empty() ? nullptr : windows_.front().get(); }
+  bool IsMain(const QtWindow& w) const { return Main() == &w; }
   bool AnyModal() const { return !modalStack_.empty(); }
   // A window takes input unless another window is shown modally over it.
   bool TakesInput(const QtWindow& w) const { return modalStack_.empty() || modalStack_.back() == &w; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/registry_path.h"
+
 namespace zintar::qt {
 
 namespace {
@@ -74,11 +76,7 @@ QtRegistry::QtRegistry(const QString& file, const QString& cpuInfoFile) : cpuInf
 
 QtRegistry::~QtRegistry() { settings_->sync(); }
 
-std::string QtRegistry::Resolve(std::string_view path) const {
-  if (!path.empty() && path.front() == '\\') return std::string(path.substr(1));
-  if (current_ && !current_->empty()) return path.empty() ? *current_ : *current_ + "\\" + std::string(path);
-  return std::string(path);
-}
+std::string QtRegistry::Resolve(std::string_view path) const { return ResolveKeyPath(current_, path); }
 
 QString QtRegistry::Group(const std::string& key) const {
   QString g =

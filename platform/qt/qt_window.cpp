@@ -22,11 +22,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void RequireHandler(const HandlerTable& handlers, const std::string& name, const std::string& window) {
-  if (!name.empty() && handlers.find(name) == handlers.end())
-    throw PlatformError(window + " binds an event to a missing handler: " + name);
-}
-
 }  // namespace
 
 // The top-level Qt window: reports its activation and its close box to
@@ -116,16 +111,10 @@ void QtMenuItem::Choose() {
 QtWindow::QtWindow(QtPlatform& platform, const WindowDesign& design, HandlerTable handlers, QWidget* owner)
     : platform_(platform),
       design_(design),
-      handlers_(std::move(handlers)),
+      handlers_(design, std::move(handlers)),
       alphaBlend_(design.alphaBlend),
       alphaBlendValue_(design.alphaBlendValue),
       border_(design.borderStyle) {
-  for (const std::string* h : {&design.onCreate, &design.onDestroy, &design.onActivate, &design.onClick})
-    RequireHandler(handlers_, *h, design.name);
-  for (const auto& c : design.controls) RequireHandler(handlers_, c.onClick, design.name);
-  for (const auto& t : design.timers) RequireHandler(handlers_, t.onTimer, design.name);
-  for (const auto& m : design.menu) RequireHandler(handlers_, m.onClick, design.name);
-
   form_ = new FormWidget(*this, owner);
   try {
     Build();
@@ -155,11 +144,8 @@ void QtWindow::Build() {
   form_->setCentralWidget(client_);
 
   BuildControls();
-  for (const auto& t : design.timers) {
-    Handler h;
-    if (!t.onTimer.empty()) h = handlers_.at(t.onTimer);
-    timers_.push_back(std::make_unique<QtTimer>(platform_, t, std::move(h)));
-  }
+  for (const auto& t : design.timers)
+    timers_.push_back(std::make_unique<QtTimer>(platform_, t, handlers_.Get(t.onTimer)));
   BuildMenu();
 
   form_->setFixedSize(design.clientWidth, design.clientHeight + MenuBarHeight());
@@ -250,12 +236,7 @@ QMargins QtWindow::Frame() const {
   return form_->windowHandle()->frameMargins();
 }
 
-int QtWindow::MenuBarHeight() const {
-  if (!menuBar_) return 0;
-  for (const auto& m : menu_)
-    if (m->Design().parent.empty() && m->Visible()) return menuBar_->sizeHint().height();
-  return 0;
-}
+int QtWindow::MenuBarHeight() const { return menuBar_ && MenuBarShown(menu_) ? menuBar_->sizeHint().height() : 0; }
 
 int QtWindow::Left() const { return form_->geometry().x() - Frame().left(); }
 int QtWindow::Top() const { return form_->geometry().y() - Frame().top(); }
@@ -401,11 +382,7 @@ ChartSeries* QtWindow::FindSeries(std::string_view name) {
   return nullptr;
 }
 
-void QtWindow::RunHandler(const std::string& handlerName) {
-  if (handlerName.empty()) return;
-  auto it = handlers_.find(handlerName);
-  if (it != handlers_.end()) platform_.Invoke(it->second);
-}
+void QtWindow::RunHandler(const std::string& handlerName) { handlers_.Run(handlerName, platform_); }
 
 void QtWindow::HaltTimers() {
   for (auto& t : timers_) t->Halt();

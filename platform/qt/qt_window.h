@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/window_rules.h"
 
 class QAction;
 class QEventLoop;
@@ -145,7 +146,7 @@ class QtWindow final : public Window {
 
   QtPlatform& platform_;
   const WindowDesign& design_;
-  HandlerTable handlers_;
+  WindowHandlers handlers_;
   QPointer<FormWidget> form_;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/registry_path.h"
+#include "platform/text.h"
+#include "platform/window_rules.h"
+
 namespace zintar::sim {
 
 namespace {
@@ -105,11 +109,6 @@ std::unique_ptr<Control> MakeControl(const ControlDesign& d) {
   return std::make_unique<SimPlain>(d);
 }
 
-void RequireHandler(const HandlerTable& handlers, const std::string& name, const std::string& window) {
-  if (!name.empty() && handlers.find(name) == handlers.end())
-    throw PlatformError(window + " binds an event to a missing handler: " + name);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- timers
@@ -147,28 +146,17 @@ void SimTimer::Fire() {
 SimWindow::SimWindow(SimPlatform& p, const WindowDesign& d, HandlerTable handlers)
     : platform_(p),
       design_(d),
-      handlers_(std::move(handlers)),
+      handlers_(d, std::move(handlers)),
       alphaBlend_(d.alphaBlend),
       alphaBlendValue_(d.alphaBlendValue),
       border_(d.borderStyle) {
-  for (const std::string* h : {&d.onCreate, &d.onDestroy, &d.onActivate, &d.onClick})
-    RequireHandler(handlers_, *h, d.name);
   for (const auto& c : d.controls) {
-    RequireHandler(handlers_, c.onClick, d.name);
     controls_.push_back(MakeControl(c));
     controlsByName_[c.name] = controls_.back().get();
     for (const auto& s : c.chart.series) series_[s.name] = std::make_unique<SimSeries>();
   }
-  for (const auto& t : d.timers) {
-    RequireHandler(handlers_, t.onTimer, d.name);
-    Handler h;
-    if (!t.onTimer.empty()) h = handlers_.at(t.onTimer);
-    timers_.push_back(std::make_unique<SimTimer>(p, t, std::move(h)));
-  }
-  for (const auto& m : d.menu) {
-    RequireHandler(handlers_, m.onClick, d.name);
-    menu_.push_back(std::make_unique<SimMenuItem>(m));
-  }
+  for (const auto& t : d.timers) timers_.push_back(std::make_unique<SimTimer>(p, t, handlers_.Get(t.onTimer)));
+  for (const auto& m : d.menu) menu_.push_back(std::make_unique<SimMenuItem>(m));
   left_ = d.left.value_or(0);
   top_ = d.top.value_or(0);
   const bool framed = border_ == BorderStyle::Single;
@@ -180,11 +168,7 @@ SimWindow::~SimWindow() {
   for (auto& t : timers_) platform_.UnregisterTimer(t.get());
 }
 
-int SimWindow::MenuBarHeight() const {
-  for (const auto& m : menu_)
-    if (m->Design().parent.empty() && m->Visible()) return kMenuBar;
-  return 0;
-}
+int SimWindow::MenuBarHeight() const { return MenuBarShown(menu_) ? kMenuBarHeight : 0; }
 
 int SimWindow::ClientWidth() const { return width_ - (border_ == BorderStyle::Single ? 2 * kFrameSide : 0); }
 
@@ -230,10 +214,7 @@ ChartSeries* SimWindow::FindSeries(std::string_view name) {
   return it == series_.end() ? nullptr : it->second.get();
 }
 
-void SimWindow::RunHandler(const std::string& handlerName) {
-  if (handlerName.empty()) return;
-  platform_.Invoke(handlers_.at(handlerName));
-}
+void SimWindow::RunHandler(const std::string& handlerName) { handlers_.Run(handlerName, platform_); }
 
 void SimWindow::Click(int x, int y) {
   if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return;
@@ -274,11 +255,7 @@ void SimWindow::PressShortCut(ShortCut key) {
 
 // ---------------------------------------------------------------- registry
 
-std::string SimRegistry::Resolve(std::string_view path) const {
-  if (!path.empty() && path.front() == '\\') return std::string(path.substr(1));
-  if (current_ && !current_->empty()) return *current_ + "\\" + std::string(path);
-  return std::string(path);
-}
+std::string SimRegistry::Resolve(std::string_view path) const { return ResolveKeyPath(current_, path); }
 
 bool SimRegistry::KeyExists(std::string_view path) { return platform_.RegistryKeyExists(root_, Resolve(path)); }
 
@@ -357,15 +334,7 @@ SimWindow* SimPlatform::FindWindow(std::string_view name) {
 
 void SimPlatform::UnregisterTimer(SimTimer* t) { std::erase(timers_, t); }
 
-void SimPlatform::Invoke(const Handler& h) {
-  try {
-    h();
-  } catch (const std::exception& e) {
-    ShowError(e.what());
-  } catch (...) {
-    ShowError("");
-  }
-}
+void SimPlatform::Invoke(const Handler& h) { RunGuarded(h, *this); }
 
 double SimPlatform::TimeOfDay() const {
   const std::int64_t tod = (config_.startMs + now_) % kDayMs;
@@ -378,9 +347,7 @@ std::int64_t SimPlatform::UnixSeconds() const {
 }
 
 std::string SimPlatform::TimeText(double timeOfDay) const {
-  auto ms = static_cast<std::int64_t>(timeOfDay * static_cast<double>(kDayMs) + 0.5);
-  ms = std::clamp<std::int64_t>(ms, 0, kDayMs - 1);
-  const std::int64_t s = ms / 1000;
+  const std::int32_t s = MillisecondOfDay(timeOfDay) / 1000;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
                 static_cast<int>(s % 60));
@@ -490,10 +457,9 @@ void SimPlatform::DestroyWindows() {
   if (destroyed_) return;
   destroyed_ = true;
   ending_ = true;
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-    (*it)->SetShowing(false);
-    (*it)->RunHandler((*it)->Design().onDestroy);
-  }
+  // The windows stay in memory after their destroy events, so that the
+  // run's record can be read from them.
+  DestroyInReverseOrder(windows_, [](SimWindow& w) { w.SetShowing(false); });
 }
 
 }  // namespace zintar::sim

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/window_rules.h"
 
 namespace zintar::sim {
 
@@ -163,7 +164,7 @@ class SimWindow final : public Window {
 
   SimPlatform& platform_;
   const WindowDesign& design_;
-  HandlerTable handlers_;
+  WindowHandlers handlers_;
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;
@@ -289,6 +290,5 @@ class SimPlatform final : public Platform, public Application, public Clock, pub
 // Frame metrics of the virtual platform.
 constexpr int kFrameSide = 3;
 constexpr int kFrameTop = 30;  // border and title bar
-constexpr int kMenuBar = 19;
 
 }  // namespace zintar::sim

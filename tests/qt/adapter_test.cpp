@@ -232,10 +232,10 @@ TEST(Windows, AreDestroyedInReverseOrderTheMainWindowLast) {
     h["Tick"] = [] {};
     platform.CreateWindow(designs[i], std::move(h), {});
   }
-  EXPECT_EQ(platform.MainWindow()->Design().name, "Main");
+  EXPECT_EQ(platform.Main()->Design().name, "Main");
   platform.DestroyWindows();
   EXPECT_EQ(order, (std::vector<std::string>{"Third", "Second", "Main"}));
-  EXPECT_EQ(platform.MainWindow(), nullptr);
+  EXPECT_EQ(platform.Main(), nullptr);
   platform.DestroyWindows();  // once only
   EXPECT_EQ(order.size(), 3u);
 }

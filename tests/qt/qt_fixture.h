@@ -15,8 +15,9 @@
 
 #include "engine/game_state.h"
 #include "platform/qt/qt_platform.h"
-#include "stats/ustatistic.h"
-#include "ui/unit1.h"
+#include "stats/statistics_report.h"
+#include "stats/statistics_window.h"
+#include "ui/main_window.h"
 #include "ui/window_set.h"
 
 namespace zintar::qt::testing {
@@ -52,13 +53,13 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     platform_ = std::make_unique<QtPlatform>(TestOptions(dir_, errors_));
-    form1_ = std::make_unique<TForm1>(*platform_, state_, windows_);
-    HandlerTable handlers = form1_->Handlers([] {}, [] {});
+    mainWindow_ = std::make_unique<MainWindow>(*platform_, state_, windows_);
+    HandlerTable handlers = mainWindow_->Handlers([] {}, [] {});
     handlers["FormActivate"] = [] {};
-    platform_->CreateWindow(TForm1::Layout(), std::move(handlers), [this](Window& w) { windows_.Form1 = &w; });
-    platform_->CreateWindow(TFStatistic::Layout(), TFStatistic::Handlers(),
+    platform_->CreateWindow(MainWindow::Layout(), std::move(handlers), [this](Window& w) { windows_.Form1 = &w; });
+    platform_->CreateWindow(StatisticsWindow::Layout(), StatisticsWindow::Handlers(),
                             [this](Window& w) { windows_.FStatistic = &w; });
-    form1_->AttachGame([] {});
+    mainWindow_->AttachGame([] {});
     main_ = platform_->FindWindow("Form1");
     main_->ShowNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_->Form()));
@@ -89,7 +90,7 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<QtPlatform> platform_;
   GameState state_;
   WindowSet windows_;
-  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<MainWindow> mainWindow_;
   QtWindow* main_ = nullptr;
 };
 

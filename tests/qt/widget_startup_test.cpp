@@ -1,4 +1,4 @@
-// The whole program on the Qt adapter, from Project1 to its return: the
+// The whole program on the Qt adapter, from Program::Run to its return: the
 // title and the four windows, the credits window greeting the player once,
 // the switches loaded at start and saved at the end, and the run ending
 // with the main window, by the menu or by its close box.
@@ -15,7 +15,7 @@
 namespace zintar::qt::testing {
 namespace {
 
-// Runs Project1 while a script of steps drives it from a timer: each step
+// Runs the program while a script of steps drives it from a timer: each step
 // is tried every 20 ms until it returns true.
 class StartUpTest : public ::testing::Test {
  protected:
@@ -39,9 +39,9 @@ class StartUpTest : public ::testing::Test {
     driver.start(20);
     QTimer::singleShot(20000, [&] {  // a stuck run fails instead of hanging
       ADD_FAILURE() << "the run stopped at step " << next;
-      if (auto* m = platform_->MainWindow()) m->Close();
+      if (auto* m = platform_->Main()) m->Close();
     });
-    const int rc = program_->Project1();
+    const int rc = program_->Run();
     EXPECT_EQ(next, steps.size()) << "steps left undone";
     return rc;
   }

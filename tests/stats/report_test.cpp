@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "platform/sim/sim_platform.h"
-#include "stats/ustatistic.h"
+#include "stats/statistics_report.h"
+#include "stats/statistics_window.h"
 
 namespace zintar {
 namespace {
@@ -40,7 +41,7 @@ class ReportTest : public ::testing::Test {
   ReportTest()
       : platform_(sim::SimConfig{}, {}, std::nullopt),
         form1_(platform_.CreateWindow(MainDesign(), {}, nullptr)),
-        window_(platform_.CreateWindow(TFStatistic::Layout(), TFStatistic::Handlers(), nullptr)),
+        window_(platform_.CreateWindow(StatisticsWindow::Layout(), StatisticsWindow::Handlers(), nullptr)),
         report_(state_, form1_, window_) {}
 
   // A game started at `start` whose hits came at these stamps with these
@@ -193,7 +194,7 @@ TEST_F(ReportTest, AGameWithoutAClickOpensWithReadableZeros) {
   EXPECT_EQ(Lines("Memo1"), (std::vector<std::string>{"", "Время кликов:"}));
   EXPECT_EQ(Lines("Memo2"), (std::vector<std::string>{"Задержка"}));
   const std::map<std::string, std::string> texts = {
-      {"EditIn", "0%"},       {"EditOut", "0%"},        {"Editcaptured", "0%"}, {"EditNONcaptured", "100%"},
+      {"EditIn", "0%"},       {"EditOut", "0%"},       {"Editcaptured", "0%"}, {"EditNONcaptured", "100%"},
       {"Editreaction", "0%"}, {"EditreactionA", "0%"}, {"STTPoint", "0"},
   };
   for (const auto& [name, text] : texts) EXPECT_EQ(Text(name.c_str()), text) << name;
@@ -345,24 +346,63 @@ TEST(ReportOrder, WritesGoOutInTheGamesOrder) {
 
   const std::vector<std::string> expected = {
       // The lists: each hit's stamp, then its reaction.
-      "Memo1+Время кликов:", "Memo1+1005", "Memo2+12", "Memo1+1150", "Memo2+60",
+      "Memo1+Время кликов:",
+      "Memo1+1005",
+      "Memo2+12",
+      "Memo1+1150",
+      "Memo2+60",
       // Accuracy 2 of 3 clicks, capture 2 of 3 appearances: bars, then texts.
-      "ProgressBarIN:66", "ProgressBarOut:34", "EditIn=66%", "EditOut=34%",
-      "ProgressBarcaptured:66", "ProgressBarNONcaptured:34", "Editcaptured=66%", "EditNONcaptured=34%",
+      "ProgressBarIN:66",
+      "ProgressBarOut:34",
+      "EditIn=66%",
+      "EditOut=34%",
+      "ProgressBarcaptured:66",
+      "ProgressBarNONcaptured:34",
+      "Editcaptured=66%",
+      "EditNONcaptured=34%",
       // 100-unit windows 10, 10, 11: buckets of 1 and 1.
-      "Series2.Clear", "Series3.Clear", "Series6.Clear",
-      "Series2+1/255", "Series3+0/255", "Series6+0/0", "Series2+1/255", "Series3+0/255", "Series6+0/0",
+      "Series2.Clear",
+      "Series3.Clear",
+      "Series6.Clear",
+      "Series2+1/255",
+      "Series3+0/255",
+      "Series6+0/0",
+      "Series2+1/255",
+      "Series3+0/255",
+      "Series6+0/0",
       // 7200 / 2 / 246 = 14; (72 + 270.6) x 100 / 2 / 246 = 69.6; 2 x 86 / 100.
-      "PBreaction:86", "PBreactionAbsolute:30", "Editreaction=86%", "EditreactionA=30%", "STTPoint=1",
-      "Series4.Clear", "Series5.Clear", "Series7.Clear",
-      "Series4+50/255", "Series4+38/255", "Series4+0/255",
-      "Series7+0/0", "Series5+-12/255", "Series7+0/0", "Series5+-48/255",
+      "PBreaction:86",
+      "PBreactionAbsolute:30",
+      "Editreaction=86%",
+      "EditreactionA=30%",
+      "STTPoint=1",
+      "Series4.Clear",
+      "Series5.Clear",
+      "Series7.Clear",
+      "Series4+50/255",
+      "Series4+38/255",
+      "Series4+0/255",
+      "Series7+0/0",
+      "Series5+-12/255",
+      "Series7+0/0",
+      "Series5+-48/255",
       // 22-unit windows 45, 45, 52: buckets of 1 and 1; one bucket of one hit.
-      "Series1.Clear", "Series8.Clear", "Series9.Clear", "Series10.Clear",
-      "Series1+1/255", "Series8+0/255", "Series10+0/0", "Series1+1/255", "Series8+0/255", "Series10+0/0",
-      "Series9+0/255", "Series9+1/255",
+      "Series1.Clear",
+      "Series8.Clear",
+      "Series9.Clear",
+      "Series10.Clear",
+      "Series1+1/255",
+      "Series8+0/255",
+      "Series10+0/0",
+      "Series1+1/255",
+      "Series8+0/255",
+      "Series10+0/0",
+      "Series9+0/255",
+      "Series9+1/255",
       // Over the main window, then shown.
-      "Left:193", "Top:110", "ShowModal",
+      "Left:193",
+      "Top:110",
+      "ShowModal",
   };
   EXPECT_EQ(log, expected);
 }

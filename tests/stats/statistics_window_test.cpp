@@ -2,6 +2,8 @@
 // tabs, every control at its place, fonts and colours, the legend and the
 // help text, and the seven charts with their series.
 
+#include "stats/statistics_window.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "stats/ustatistic.h"
-
 namespace zintar {
 namespace {
 
-const WindowDesign& W() { return TFStatistic::Layout(); }
+const WindowDesign& W() { return StatisticsWindow::Layout(); }
 
 const ControlDesign& C(const char* name) {
   const ControlDesign* c = W().FindControl(name);
@@ -220,12 +220,24 @@ TEST(StatisticsWindow, ChartsWithTitlesAxisTitlesAndSeries) {
   using S = SeriesKind;
   const ChartCase charts[] = {
       {"Chart1", "ActionPerSecond", "Action", "", {{"Series1", S::Line, kRed}}},
-      {"Chart6", "Dynamic of ActionPerSecond", "Action", "", {{"Series8", S::Line, kRed}, {"Series10", S::Line, kGreen}}},
+      {"Chart6",
+       "Dynamic of ActionPerSecond",
+       "Action",
+       "",
+       {{"Series8", S::Line, kRed}, {"Series10", S::Line, kGreen}}},
       {"Chart7", "APS Per AllTime", "ActionPerSecond", "Time(second)", {{"Series9", S::HorizontalBar, kRed}}},
       {"Chart2", "CapturedPer(10)Second", "", "", {{"Series2", S::Line, kRed}}},
-      {"Chart3", "Dynamic of CapturedPer(10)Second", "", "", {{"Series3", S::Line, kRed}, {"Series6", S::Line, kGreen}}},
+      {"Chart3",
+       "Dynamic of CapturedPer(10)Second",
+       "",
+       "",
+       {{"Series3", S::Line, kRed}, {"Series6", S::Line, kGreen}}},
       {"Chart4", "ReactionPer(10)Second", "", "", {{"Series4", S::Line, kRed}}},
-      {"Chart5", "Dynamic of ReactionPer(10)Second", "", "", {{"Series5", S::Line, kRed}, {"Series7", S::Line, kGreen}}},
+      {"Chart5",
+       "Dynamic of ReactionPer(10)Second",
+       "",
+       "",
+       {{"Series5", S::Line, kRed}, {"Series7", S::Line, kGreen}}},
   };
   std::set<std::string> names;
   for (const auto& want : charts) {

@@ -145,7 +145,7 @@ TEST_F(SoundSwitches, DecideWhatAHitAndAMissPlay) {
     Check("SoundFon", !c.miss);  // stored only; never heard
     state().Score = 0;
     game().HitTarget(1);
-    game().FormClick();
+    game().CountMiss();
     const auto& all = platform().Sounds();
     ASSERT_EQ(all.size() - before, c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {

@@ -26,9 +26,9 @@ inline std::string StartedAt500(const std::string& more = "") { return "at 0 clo
 // directly and their effects read from the windows and the state.
 class ProgramFixture : public ::testing::Test {
  protected:
-  ProgramFixture() : platform_(sim::SimConfig{}, {}, std::nullopt), program_(platform_) { program_.Project1(); }
+  ProgramFixture() : platform_(sim::SimConfig{}, {}, std::nullopt), program_(platform_) { program_.Run(); }
 
-  Game& game() { return program_.Form1Unit().GetGame(); }
+  Game& game() { return program_.Main().GetGame(); }
   GameState& state() { return program_.State(); }
   Window& form1() { return *program_.Windows().Form1; }
   sim::SimPlatform& platform() { return platform_; }

@@ -239,7 +239,7 @@ Script ParseScript(const std::string& text) {
         Expect(line, args, 2);
         c.kind = K::Menu;
         c.name = args[1];
-        if (!TForm1::Layout().FindMenuItem(c.name)) throw ScriptError(line, "no menu item '" + c.name + "'");
+        if (!MainWindow::Layout().FindMenuItem(c.name)) throw ScriptError(line, "no menu item '" + c.name + "'");
       } else if (what == "key") {
         Expect(line, args, 2);
         c.kind = K::Key;
@@ -268,7 +268,7 @@ Script ParseScript(const std::string& text) {
 ordered_json RunScript(const Script& script) {
   SimPlatform platform(script.config, script.commands, script.endAt);
   Program program(platform);
-  program.Project1();
+  program.Run();
 
   ordered_json doc;
   doc["end_ms"] = platform.Now();

@@ -1,4 +1,4 @@
-#include "stats/ustatistic.h"
+#include "stats/statistics_report.h"
 
 #include <cstddef>
 #include <string>
@@ -14,6 +14,16 @@ namespace {
 std::string Percent(double v) { return FloatToStr(v) + "%"; }
 std::string Percent(std::int32_t v) { return IntToStr(v) + "%"; }
 
+// A share and the rest of a whole: the bars take the truncated figures,
+// the boxes the figures as they are.
+void ShowPair(ProgressBar& shareBar, ProgressBar& restBar, TextControl& shareText, TextControl& restText,
+              const PercentPair& pair) {
+  shareBar.SetPosition(TruncToInt32(pair.share));
+  restBar.SetPosition(TruncToInt32(pair.rest));
+  shareText.SetText(Percent(pair.share));
+  restText.SetText(Percent(pair.rest));
+}
+
 // One point per bucket: its hits and their change in red, and the black
 // zero line beside them.
 void AddWindowPoints(const WindowAnalysis& a, ChartSeries& counts, ChartSeries& changes, ChartSeries& zero) {
@@ -27,9 +37,39 @@ void AddWindowPoints(const WindowAnalysis& a, ChartSeries& counts, ChartSeries& 
 
 }  // namespace
 
+StatisticsControls StatisticsControls::Of(Window& w) {
+  StatisticsControls c;
+  c.hitTimes = &w.Get<Memo>("Memo1");
+  c.reactions = &w.Get<Memo>("Memo2");
+  c.hitsBar = &w.Get<ProgressBar>("ProgressBarIN");
+  c.missesBar = &w.Get<ProgressBar>("ProgressBarOut");
+  c.hitsText = &w.Get<TextControl>("EditIn");
+  c.missesText = &w.Get<TextControl>("EditOut");
+  c.caughtBar = &w.Get<ProgressBar>("ProgressBarcaptured");
+  c.escapedBar = &w.Get<ProgressBar>("ProgressBarNONcaptured");
+  c.caughtText = &w.Get<TextControl>("Editcaptured");
+  c.escapedText = &w.Get<TextControl>("EditNONcaptured");
+  c.relativeBar = &w.Get<ProgressBar>("PBreaction");
+  c.absoluteBar = &w.Get<ProgressBar>("PBreactionAbsolute");
+  c.relativeText = &w.Get<TextControl>("Editreaction");
+  c.absoluteText = &w.Get<TextControl>("EditreactionA");
+  c.totalPoint = &w.Get<TextControl>("STTPoint");
+  c.capturedPerWindow = &w.Get<ChartSeries>("Series2");
+  c.capturedChange = &w.Get<ChartSeries>("Series3");
+  c.capturedZero = &w.Get<ChartSeries>("Series6");
+  c.reactionSpeed = &w.Get<ChartSeries>("Series4");
+  c.reactionChange = &w.Get<ChartSeries>("Series5");
+  c.reactionZero = &w.Get<ChartSeries>("Series7");
+  c.actionsPerWindow = &w.Get<ChartSeries>("Series1");
+  c.actionsChange = &w.Get<ChartSeries>("Series8");
+  c.actionsHistogram = &w.Get<ChartSeries>("Series9");
+  c.actionsZero = &w.Get<ChartSeries>("Series10");
+  return c;
+}
+
 void StatisticsReport::ShowGameStatistics() {
-  Memo& times = window_.Get<Memo>("Memo1");
-  Memo& reactions = window_.Get<Memo>("Memo2");
+  Memo& times = *c_.hitTimes;
+  Memo& reactions = *c_.reactions;
   times.Append("Время кликов:");
   const std::int32_t hits = LoggedHitsOf(state_);
   for (std::int32_t i = 1; i <= hits; ++i) {
@@ -41,33 +81,24 @@ void StatisticsReport::ShowGameStatistics() {
   ShowCapturing();
   ShowReaction();
   ShowActionRate();
-  window_.SetLeft(form1_.Left());
-  window_.SetTop(form1_.Top());
+  window_.SetLeft(main_.Left());
+  window_.SetTop(main_.Top());
   window_.ShowModal();
-}
-
-void StatisticsReport::ShowPair(const char* shareBar, const char* restBar, const char* shareEdit,
-                                const char* restEdit, double share, double rest) {
-  window_.Get<ProgressBar>(shareBar).SetPosition(TruncToInt32(share));
-  window_.Get<ProgressBar>(restBar).SetPosition(TruncToInt32(rest));
-  window_.Get<TextControl>(shareEdit).SetText(Percent(share));
-  window_.Get<TextControl>(restEdit).SetText(Percent(rest));
 }
 
 void StatisticsReport::ShowAccuracy() {
   const PercentPair accuracy = AccuracyOf(state_.Score, state_.MissCount);
-  ShowPair("ProgressBarIN", "ProgressBarOut", "EditIn", "EditOut", accuracy.share, accuracy.rest);
+  ShowPair(*c_.hitsBar, *c_.missesBar, *c_.hitsText, *c_.missesText, accuracy);
 }
 
 void StatisticsReport::ShowCapturing() {
   const PercentPair capture = CaptureOf(state_.Score, state_.SpawnCount);
-  ShowPair("ProgressBarcaptured", "ProgressBarNONcaptured", "Editcaptured", "EditNONcaptured", capture.share,
-           capture.rest);
+  ShowPair(*c_.caughtBar, *c_.escapedBar, *c_.caughtText, *c_.escapedText, capture);
 
   const WindowAnalysis a = AnalyseWindows(state_, kCaptureWindow);
-  ChartSeries& counts = window_.Get<ChartSeries>("Series2");
-  ChartSeries& changes = window_.Get<ChartSeries>("Series3");
-  ChartSeries& zero = window_.Get<ChartSeries>("Series6");
+  ChartSeries& counts = *c_.capturedPerWindow;
+  ChartSeries& changes = *c_.capturedChange;
+  ChartSeries& zero = *c_.capturedZero;
   counts.Clear();
   changes.Clear();
   zero.Clear();
@@ -75,8 +106,7 @@ void StatisticsReport::ShowCapturing() {
 }
 
 void StatisticsReport::ComputeCycleEstimate() {
-  state_.CycleEstimate =
-      CycleEstimateOf(GameState::StartInterval, GameState::MinInterval, GameState::MaxTargetSize);
+  state_.CycleEstimate = CycleEstimateOf(GameState::StartInterval, GameState::MinInterval, GameState::MaxTargetSize);
 }
 
 void StatisticsReport::ShowReaction() {
@@ -91,15 +121,15 @@ void StatisticsReport::ShowReaction() {
   const std::int32_t absolute =
       AbsoluteReactionOf(reactionSum, i32::Sub(state_.SpawnCount, state_.HitCount), hits, state_.CycleEstimate);
 
-  window_.Get<ProgressBar>("PBreaction").SetPosition(relative);
-  window_.Get<ProgressBar>("PBreactionAbsolute").SetPosition(absolute);
-  window_.Get<TextControl>("Editreaction").SetText(Percent(relative));
-  window_.Get<TextControl>("EditreactionA").SetText(Percent(absolute));
-  window_.Get<TextControl>("STTPoint").SetText(IntToStr(TotalPointOf(state_.Score, state_.MissCount, relative)));
+  c_.relativeBar->SetPosition(relative);
+  c_.absoluteBar->SetPosition(absolute);
+  c_.relativeText->SetText(Percent(relative));
+  c_.absoluteText->SetText(Percent(absolute));
+  c_.totalPoint->SetText(IntToStr(TotalPointOf(state_.Score, state_.MissCount, relative)));
 
-  ChartSeries& speed = window_.Get<ChartSeries>("Series4");
-  ChartSeries& change = window_.Get<ChartSeries>("Series5");
-  ChartSeries& zero = window_.Get<ChartSeries>("Series7");
+  ChartSeries& speed = *c_.reactionSpeed;
+  ChartSeries& change = *c_.reactionChange;
+  ChartSeries& zero = *c_.reactionZero;
   speed.Clear();
   change.Clear();
   zero.Clear();
@@ -115,10 +145,10 @@ void StatisticsReport::ShowReaction() {
 
 void StatisticsReport::ShowActionRate() {
   const WindowAnalysis a = AnalyseWindows(state_, kActionRateWindow);
-  ChartSeries& counts = window_.Get<ChartSeries>("Series1");
-  ChartSeries& changes = window_.Get<ChartSeries>("Series8");
-  ChartSeries& histogram = window_.Get<ChartSeries>("Series9");
-  ChartSeries& zero = window_.Get<ChartSeries>("Series10");
+  ChartSeries& counts = *c_.actionsPerWindow;
+  ChartSeries& changes = *c_.actionsChange;
+  ChartSeries& histogram = *c_.actionsHistogram;
+  ChartSeries& zero = *c_.actionsZero;
   counts.Clear();
   changes.Clear();
   histogram.Clear();

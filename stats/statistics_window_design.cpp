@@ -2,7 +2,7 @@
 // the figures and bars of "main" with the total-point legend, the memos of
 // hit stamps and reactions, the seven charts and the help text.
 
-#include "stats/ustatistic.h"
+#include "stats/statistics_window.h"
 
 namespace zintar {
 
@@ -26,12 +26,8 @@ constexpr Colour kChartFace = 0xF0F0F0;
 
 // The total-point legend.
 const std::vector<std::string> kLegend = {
-    "0-100      = оч.плохо",
-    "100-129  = плохо",
-    "130-149  = нормально",
-    "150-169  = лучше",
-    "170-189  = хорошо   ",
-    "190-250  = отлично!",
+    "0-100      = оч.плохо", "100-129  = плохо",     "130-149  = нормально",
+    "150-169  = лучше",      "170-189  = хорошо   ", "190-250  = отлично!",
 };
 
 // The help text; blank lines and trailing blanks are the text's own.
@@ -124,8 +120,8 @@ SeriesDesign Line(const char* name, Colour colour) {
 
 // Every chart: no legend, no 3D view, a white back wall with a transparent
 // brush, a right margin of 2.
-ControlDesign Chart(const char* name, const char* parent, int left, int top, int width, int height,
-                    const char* title, std::vector<SeriesDesign> series) {
+ControlDesign Chart(const char* name, const char* parent, int left, int top, int width, int height, const char* title,
+                    std::vector<SeriesDesign> series) {
   ControlDesign c = Place(name, ControlKind::Chart, parent, left, top, width, height);
   c.colour = kChartFace;
   c.chart.title = title;
@@ -140,7 +136,7 @@ ControlDesign Chart(const char* name, const char* parent, int left, int top, int
 
 }  // namespace
 
-const WindowDesign& TFStatistic::Layout() {
+const WindowDesign& StatisticsWindow::Layout() {
   static const WindowDesign design = [] {
     WindowDesign w;
     w.className = "TFStatistic";
@@ -214,14 +210,13 @@ const WindowDesign& TFStatistic::Layout() {
     // "action/sec": hits per 22-unit window, their changes, and how many
     // windows held how many hits.
     c.push_back(Sheet("TabSheet2", "action/sec"));
-    ControlDesign actions =
-        Chart("Chart1", "TabSheet2", 0, 0, 515, 233, "ActionPerSecond", {Line("Series1", kRed)});
+    ControlDesign actions = Chart("Chart1", "TabSheet2", 0, 0, 515, 233, "ActionPerSecond", {Line("Series1", kRed)});
     actions.chart.leftAxisTitle = "Action";
     actions.chart.leftAxisTitleFont = kActionAxisTitleFont;
     actions.chart.animatedZoom = true;
     c.push_back(actions);
     ControlDesign actionChanges = Chart("Chart6", "TabSheet2", 0, 232, 515, 113, "Dynamic of ActionPerSecond",
-                                       {Line("Series8", kRed), Line("Series10", kGreen)});
+                                        {Line("Series8", kRed), Line("Series10", kGreen)});
     actionChanges.chart.leftAxisTitle = "Action";
     actionChanges.chart.leftAxisTitleFont = kActionAxisTitleFont;
     c.push_back(actionChanges);

@@ -1,21 +1,4 @@
 #pragma once
-// The statistics window (Ustatistic) and the end-of-game report that fills it.
-
-#include "engine/game_state.h"
-#include "platform/design.h"
-#include "platform/platform.h"
-
-namespace zintar {
-
-// The statistics window: five tabs of figures, bars, memos, charts, the
-// total-point legend and the help text. All its contents are written from
-// outside; it has no event handlers of its own.
-class TFStatistic {
- public:
-  static const WindowDesign& Layout();
-  static HandlerTable Handlers() { return {}; }
-};
-
 // The end-of-game report: runs when target 8 retires, lists every logged
 // hit's stamp and reaction in the memos, computes the figures and fills the
 // charts of the statistics window, places it over the main window and shows
@@ -27,10 +10,18 @@ class TFStatistic {
 // ratings (and so a total point of 0). Hits past the logs' last slot count
 // in the ratios and the total point but are listed and charted only as far
 // as the logs go; the reaction ratings average over the logged hits.
+
+#include "engine/game_state.h"
+#include "platform/platform.h"
+#include "stats/statistics_window.h"
+
+namespace zintar {
+
 class StatisticsReport {
  public:
-  StatisticsReport(GameState& state, Window& form1, Window& fStatistic)
-      : state_(state), form1_(form1), window_(fStatistic) {}
+  // Resolves the statistics window's controls once, here.
+  StatisticsReport(GameState& state, Window& mainWindow, Window& statisticsWindow)
+      : state_(state), main_(mainWindow), window_(statisticsWindow), c_(StatisticsControls::Of(statisticsWindow)) {}
 
   // The whole report, ending with the window shown modally; returns when
   // the player closes it.
@@ -51,12 +42,10 @@ class StatisticsReport {
   void ShowActionRate();
 
  private:
-  void ShowPair(const char* shareBar, const char* restBar, const char* shareEdit, const char* restEdit,
-                double share, double rest);
-
   GameState& state_;
-  Window& form1_;
+  Window& main_;
   Window& window_;
+  StatisticsControls c_;
 };
 
 }  // namespace zintar

@@ -2,7 +2,7 @@
 // the start picture, the eight targets, the score label, the ten timers of
 // the game and the menu.
 
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 namespace zintar {
 
@@ -12,6 +12,11 @@ ControlDesign Picture(const char* name, int left, int top, int width, int height
   ControlDesign c = Place(name, ControlKind::Picture, "", left, top, width, height);
   c.picture = asset;
   c.stretch = stretch;
+  return c;
+}
+
+ControlDesign Clickable(ControlDesign c, const char* onClick) {
+  c.onClick = onClick;
   return c;
 }
 
@@ -53,7 +58,7 @@ TimerDesign TimerOf(const char* name, std::uint32_t interval, const char* onTime
 
 }  // namespace
 
-const WindowDesign& TForm1::Layout() {
+const WindowDesign& MainWindow::Layout() {
   static const WindowDesign design = [] {
     WindowDesign w;
     w.className = "TForm1";
@@ -81,7 +86,7 @@ const WindowDesign& TForm1::Layout() {
         Picture("Image6", 0, 55, 26, 55, "frame_left_strut.jpg", false),
         Picture("Image5", 0, 23, 61, 31, "frame_corner_grooves.jpg", false),
         Picture("Image4", 0, 0, 275, 23, "frame_top_left_beam.jpg", false),
-        Picture("Bstart", 240, 225, 160, 55, "start_button.jpg", true),
+        Clickable(Picture("Bstart", 240, 225, 160, 55, "start_button.jpg", true), "BstartClick"),
         Target(1, 56, 272),
         Target(2, 168, 272),
         Target(3, 280, 272),
@@ -98,7 +103,6 @@ const WindowDesign& TForm1::Layout() {
         Picture("Image10", 384, 512, 198, 13, "frame_bottom_beam.jpg", true),
         Picture("Image11", 440, 488, 72, 21, "frame_small_grooves.jpg", false),
     };
-    w.controls[5].onClick = "BstartClick";
 
     w.timers = {
         TimerOf("Tweeker", 100, "TweekerTimer"), TimerOf("TweekerON", 2500, "TweekerONTimer"),
