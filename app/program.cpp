@@ -1,3 +1,5 @@
+// The program's start-up, its event loop and the end of the run.
+
 #include "app/program.h"
 
 #include <exception>

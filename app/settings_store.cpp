@@ -1,3 +1,5 @@
+// Loading and saving the five switches under the settings key.
+
 #include "app/settings_store.h"
 
 namespace zintar {

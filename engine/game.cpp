@@ -1,3 +1,6 @@
+// The target cycles, the game start and launch sequencer, hits, misses and
+// the reward sounds.
+
 #include "engine/game.h"
 
 #include <string>

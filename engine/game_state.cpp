@@ -1,3 +1,5 @@
+// The game state's initial values and the stamp of a time of day.
+
 #include "engine/game_state.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Resolving a registry key path against the current key.
+
 #include "platform/registry_path.h"
 
 namespace zintar {

@@ -1,3 +1,5 @@
+// Number and time texts.
+
 #include "platform/text.h"
 
 #include <algorithm>

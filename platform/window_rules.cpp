@@ -1,3 +1,5 @@
+// Handler binding and the guarded run of a handler, shared by every adapter.
+
 #include "platform/window_rules.h"
 
 #include <exception>

@@ -4,7 +4,9 @@
 // when a menu bar takes room, and the order in which the windows go at the
 // end of the run.
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,31 @@ class WindowHandlers {
  private:
   HandlerTable table_;
 };
+
+// The first of a list of owned items (windows, timers, menu items) whose
+// name, as `nameOf` reads it, is `name`; null when none is.
+template <class T, class NameOf>
+T* FindNamed(const std::vector<std::unique_ptr<T>>& items, std::string_view name, NameOf nameOf) {
+  for (const auto& item : items)
+    if (nameOf(*item) == name) return item.get();
+  return nullptr;
+}
+
+// The design name of anything made from a design.
+inline const std::string& DesignNameOf(const auto& made) { return made.Design().name; }
+
+// A new window joins the end of the list, so the main window, made first,
+// stays first. The program's reference to it is set (`bind`) before its
+// create event runs, so that the event can reach the window through it.
+template <class W>
+W& AddWindow(std::vector<std::unique_ptr<W>>& windows, std::unique_ptr<W> window,
+             const std::function<void(Window&)>& bind) {
+  windows.push_back(std::move(window));
+  W& w = *windows.back();
+  if (bind) bind(w);
+  w.RunHandler(w.Design().onCreate);
+  return w;
+}
 
 // A window's menu bar is shown, and takes its height, while any item of
 // the bar is shown. `Items` holds pointers to items with Design() and

@@ -1,3 +1,5 @@
+// The report's figures as pure functions of the game state.
+
 #include "stats/analysis.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Arithmetic with a 64-bit significand for the absolute reaction rating.
+
 #include "stats/extended.h"
 
 #include <bit>

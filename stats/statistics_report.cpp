@@ -1,3 +1,5 @@
+// The end-of-game report written into the statistics window.
+
 #include "stats/statistics_report.h"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// The about window's design and handlers.
+
 #include "ui/about_window.h"
 
 namespace zintar {

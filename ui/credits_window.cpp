@@ -1,3 +1,5 @@
+// The credits window's design and handlers.
+
 #include "ui/credits_window.h"
 
 namespace zintar {

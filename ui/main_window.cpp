@@ -1,3 +1,6 @@
+// The main window's handlers: the greeting, the window commands and the view
+// options.
+
 #include "ui/main_window.h"
 
 namespace zintar {

@@ -1,3 +1,5 @@
+// The statistics charts on Qt Charts.
+
 #include "platform/qt/qt_chart.h"
 
 #include <QBarCategoryAxis>

@@ -1,3 +1,6 @@
+// The controls of a window on Qt widgets: pictures, labels, texts, memos,
+// bars, page controls, group boxes; charts come from qt_chart.cpp.
+
 #include "platform/qt/qt_controls.h"
 
 #include <QApplication>

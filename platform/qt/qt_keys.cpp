@@ -1,3 +1,5 @@
+// Shortcut values and Qt key sequences, both ways.
+
 #include "platform/qt/qt_keys.h"
 
 #include <utility>

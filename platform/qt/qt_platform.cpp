@@ -1,3 +1,6 @@
+// The Qt adapter's application: windows, modal runs, error boxes, the clock
+// and the pointer.
+
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -54,17 +57,11 @@ std::unique_ptr<Registry> QtPlatform::CreateRegistry() {
 Window& QtPlatform::CreateWindow(const WindowDesign& design, HandlerTable handlers,
                                  const std::function<void(Window&)>& bind) {
   QWidget* owner = windows_.empty() ? nullptr : windows_.front()->Form();
-  windows_.push_back(std::make_unique<QtWindow>(*this, design, std::move(handlers), owner));
-  QtWindow& w = *windows_.back();
-  if (bind) bind(w);
-  w.RunHandler(design.onCreate);
-  return w;
+  return AddWindow(windows_, std::make_unique<QtWindow>(*this, design, std::move(handlers), owner), bind);
 }
 
 QtWindow* QtPlatform::FindWindow(std::string_view name) {
-  for (auto& w : windows_)
-    if (w->Design().name == name) return w.get();
-  return nullptr;
+  return FindNamed(windows_, name, [](const QtWindow& w) -> const std::string& { return DesignNameOf(w); });
 }
 
 void QtPlatform::Run() {

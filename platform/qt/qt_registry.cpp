@@ -1,3 +1,5 @@
+// The registry accessor of the real game and the processor's clock rate.
+
 #include "platform/qt/qt_registry.h"
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// The one-voice sound player: WAVs decoded once, played through one audio sink.
+
 #include "platform/qt/qt_sound.h"
 
 #include <sndfile.h>

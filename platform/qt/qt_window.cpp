@@ -1,3 +1,6 @@
+// A window of the real game built from its design: the frame, the controls,
+// the timers, the menu and the modal run.
+
 #include "platform/qt/qt_window.h"
 
 #include <QAction>
@@ -363,15 +366,11 @@ QWidget* QtWindow::ControlWidget(std::string_view name) {
 }
 
 Timer* QtWindow::FindTimer(std::string_view name) {
-  for (auto& t : timers_)
-    if (t->Name() == name) return t.get();
-  return nullptr;
+  return FindNamed(timers_, name, [](const QtTimer& t) -> const std::string& { return t.Name(); });
 }
 
 QtMenuItem* QtWindow::Item(std::string_view name) {
-  for (auto& m : menu_)
-    if (m->Design().name == name) return m.get();
-  return nullptr;
+  return FindNamed(menu_, name, [](const QtMenuItem& m) -> const std::string& { return DesignNameOf(m); });
 }
 
 MenuItem* QtWindow::FindMenuItem(std::string_view name) { return Item(name); }

@@ -1,3 +1,6 @@
+// The virtual-time platform: clock, timers, windows, clicks, modal runs,
+// registry and recorded sounds.
+
 #include "platform/sim/sim_platform.h"
 
 #include <algorithm>
@@ -198,15 +201,11 @@ Control* SimWindow::FindControl(std::string_view name) {
 }
 
 Timer* SimWindow::FindTimer(std::string_view name) {
-  for (auto& t : timers_)
-    if (t->Name() == name) return t.get();
-  return nullptr;
+  return FindNamed(timers_, name, [](const SimTimer& t) -> const std::string& { return t.Name(); });
 }
 
 MenuItem* SimWindow::FindMenuItem(std::string_view name) {
-  for (auto& m : menu_)
-    if (m->Design().name == name) return m.get();
-  return nullptr;
+  return FindNamed(menu_, name, [](const SimMenuItem& m) -> const std::string& { return DesignNameOf(m); });
 }
 
 ChartSeries* SimWindow::FindSeries(std::string_view name) {
@@ -319,17 +318,11 @@ bool SimPlatform::RegistryKeyExists(RootKey root, const std::string& path) const
 
 Window& SimPlatform::CreateWindow(const WindowDesign& design, HandlerTable handlers,
                                   const std::function<void(Window&)>& bind) {
-  windows_.push_back(std::make_unique<SimWindow>(*this, design, std::move(handlers)));
-  SimWindow& w = *windows_.back();
-  if (bind) bind(w);
-  w.RunHandler(design.onCreate);
-  return w;
+  return AddWindow(windows_, std::make_unique<SimWindow>(*this, design, std::move(handlers)), bind);
 }
 
 SimWindow* SimPlatform::FindWindow(std::string_view name) {
-  for (auto& w : windows_)
-    if (w->Design().name == name) return w.get();
-  return nullptr;
+  return FindNamed(windows_, name, [](const SimWindow& w) -> const std::string& { return DesignNameOf(w); });
 }
 
 void SimPlatform::UnregisterTimer(SimTimer* t) { std::erase(timers_, t); }

@@ -1,3 +1,6 @@
+// zintar-sim's engine room: reads a script, runs the game in virtual time,
+// writes the JSON document.
+
 #include "tools/sim/sim_runner.h"
 
 #include <cctype>
