@@ -85,11 +85,10 @@ std::int32_t RelativeReactionOf(std::int32_t reactionSum, std::int32_t hits, std
 std::int32_t AbsoluteReactionOf(std::int32_t reactionSum, std::int32_t unhit, std::int32_t hits,
                                 std::int32_t cycleEstimate) {
   if (hits == 0 || cycleEstimate == 0) return 0;
-  const Extended penalty = Extended::FromInt(i32::Mul(cycleEstimate, unhit)) * Extended::FromDouble(1.1);
-  const Extended term = (penalty + Extended::FromInt(reactionSum)) * Extended::FromInt(100) /
-                        Extended::FromInt(hits) / Extended::FromInt(cycleEstimate);
-  const Extended rating = Extended::FromInt(100) - term;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(rating.TruncToInt64())));
+  const Extended penalty = Extended(i32::Mul(cycleEstimate, unhit)) * Extended(1.1);
+  const Extended term = (penalty + Extended(reactionSum)) * Extended(100) / Extended(hits) / Extended(cycleEstimate);
+  const Extended rating = Extended(100) - term;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(TruncToInt64(rating))));
 }
 
 std::int32_t TotalPointOf(std::int32_t score, std::int32_t missCount, std::int32_t relativeReaction) {

@@ -1,51 +1,25 @@
 #pragma once
-// A binary floating-point number with a 64-bit significand whose every
-// result is rounded to the nearest representable value, ties to even: the
-// extended precision in which the absolute reaction rating has always been
-// computed. It is done in integers, so the rating comes out the same with
-// every compiler and on every machine, whatever `long double` is there.
+// The extended precision in which the absolute reaction rating has always
+// been computed: a binary floating-point number with a 64-bit significand
+// and the exponent range of the x87 extended format, every result rounded
+// to the nearest representable value, ties to even.
 //
-// Only what the rating needs: exact conversion from integers and doubles,
-// the four operations and truncation toward zero. There are no infinities,
-// NaNs or subnormal numbers; the exponent is a plain int, far wider than
-// the game's figures need.
+// Boost.Multiprecision's cpp_bin_float does the arithmetic in integers, so
+// the rating comes out the same with every compiler and on every machine,
+// including those whose `long double` is a plain double. Expression
+// templates are off: each operation rounds once, in the order written.
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cstdint>
 
 namespace zintar {
 
-class Extended {
- public:
-  Extended() = default;  // zero
+using Extended = boost::multiprecision::number<
+    boost::multiprecision::cpp_bin_float<64, boost::multiprecision::digit_base_2, void, std::int16_t, -16382, 16383>,
+    boost::multiprecision::et_off>;
 
-  static Extended FromInt(std::int64_t v);
-  // Exact: a double's 53-bit significand fits. Only finite values.
-  static Extended FromDouble(double v);
-
-  friend Extended operator+(const Extended& a, const Extended& b);
-  friend Extended operator-(const Extended& a, const Extended& b);
-  friend Extended operator*(const Extended& a, const Extended& b);
-  // A zero divisor gives zero; the callers rule it out.
-  friend Extended operator/(const Extended& a, const Extended& b);
-
-  // Toward zero; values beyond the 64-bit range give its nearer end.
-  std::int64_t TruncToInt64() const;
-
-  // The value is (-1)^Negative() x Significand() x 2^Exponent(); a
-  // non-zero significand has its top bit set.
-  bool IsZero() const { return significand_ == 0; }
-  bool Negative() const { return negative_; }
-  std::uint64_t Significand() const { return significand_; }
-  int Exponent() const { return exponent_; }
-
- private:
-  Extended(bool negative, std::uint64_t significand, int exponent)
-      : negative_(negative), significand_(significand), exponent_(exponent) {}
-  friend struct ExtendedOps;
-
-  bool negative_ = false;
-  std::uint64_t significand_ = 0;
-  int exponent_ = 0;
-};
+// Toward zero; values beyond the 64-bit range give its nearer end, and a
+// NaN gives 0.
+std::int64_t TruncToInt64(const Extended& x);
 
 }  // namespace zintar
