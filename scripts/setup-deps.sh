@@ -9,7 +9,9 @@ PACKAGES=(
   libqt6opengl6-dev libgl-dev
   qt6-qpa-plugins libqt6svg6
   libsndfile1-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev googletest
+  libboost1.81-dev
+  g++-mingw-w64-x86-64-posix wine wine64
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils
   fonts-dejavu-core

@@ -2,6 +2,8 @@
 # Installs what the build and the tests need, builds the game twice (a
 # normal build and one with AddressSanitizer and UndefinedBehaviorSanitizer,
 # both with warnings as errors) and runs the whole test suite in each.
+# Between them, the game's core (all but the Qt adapter and what needs it)
+# is cross-built for Windows with mingw-w64 and its tests run under wine.
 # Ends with CTest's summary of the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +21,10 @@ build_and_test() {
 
 echo "== normal build"
 build_and_test build
+echo "== Windows build of the core (mingw-w64), tested under wine"
+# Its zintar-sim.exe must print the same documents as the Linux build's.
+build_and_test build-windows -DZINTAR_WITH_QT=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DZINTAR_REFERENCE_SIM="$PWD/build/tools/sim/zintar-sim"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 # Qt keeps some allocations until exit by design; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

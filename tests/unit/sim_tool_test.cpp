@@ -2,7 +2,9 @@
 // the run's start, modal windows and end.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -38,10 +40,17 @@ Outcome RunTool(const std::string& script) {
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "in.txt", std::ios::binary) << script;
-  const std::string cmd = std::string("\"") + ZINTAR_SIM_EXE + "\" < \"" + (dir / "in.txt").string() + "\" > \"" +
-                          (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
-  const int status = std::system(cmd.c_str());
-  Outcome o{WEXITSTATUS(status), Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
+  std::string cmd = std::string("\"") + ZINTAR_SIM_EXE + "\" < \"" + (dir / "in.txt").string() + "\" > \"" +
+                    (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
+#ifdef _WIN32
+  // cmd.exe drops the first and the last quote of the line: one more pair
+  // keeps the others. Its result is the program's exit code.
+  cmd = "\"" + cmd + "\"";
+  const int exitCode = std::system(cmd.c_str());
+#else
+  const int exitCode = WEXITSTATUS(std::system(cmd.c_str()));
+#endif
+  Outcome o{exitCode, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
   std::filesystem::remove_all(dir);
   return o;
 }

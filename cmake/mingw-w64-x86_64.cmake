@@ -1,0 +1,28 @@
+# Cross-builds for 64-bit Windows with Debian's mingw-w64 (the package
+# g++-mingw-w64-x86-64-posix):
+#
+#   cmake -S . -B build-windows -G Ninja -DZINTAR_WITH_QT=OFF \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#
+# The POSIX thread model gives the full C++ standard library (std::thread,
+# std::mutex). Programs are linked statically, the C++ runtime and the
+# thread library included, so each .exe runs on its own: no mingw DLL has to
+# travel with it, and wine finds nothing missing.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(ZINTAR_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${ZINTAR_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZINTAR_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZINTAR_MINGW_TRIPLE}-windres)
+
+# Libraries, headers and CMake packages come from the target's own root
+# only; programs (python3, wine) from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${ZINTAR_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
