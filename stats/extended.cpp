@@ -1,4 +1,4 @@
-// Arithmetic with a 64-bit significand for the absolute reaction rating.
+// Whole numbers from the reaction rating's extended-precision values.
 
 #include "stats/extended.h"
 

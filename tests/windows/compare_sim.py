@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs two builds of zintar-sim on the same scripts and checks that they agree.
 
-    compare_sim.py REFERENCE_SIM [--keep DIR] -- COMMAND...
+    compare_sim.py REFERENCE_SIM MAKE_SCRIPTS [--count N] [--keep DIR] -- COMMAND...
 
 REFERENCE_SIM is a zintar-sim built for this system (the Linux build);
 COMMAND runs the other one (for a Windows build under wine: the build's
@@ -11,33 +11,21 @@ parsed JSON) and on the error line of a script they refuse. Each must end
 its lines the way its system does: "\n" on Linux, "\r\n" on Windows (the
 program writes "\n" to a text-mode stream, which Windows turns into "\r\n").
 
-The scripts are a fixed handful of corner cases and a seeded series of
-random games: every run checks the same set. With --keep DIR the scripts
-and both outputs are kept there.
+The scripts: N varied ones written by MAKE_SCRIPTS (tools/sim/make_scripts.py,
+deterministic) and a handful of corner cases kept here. Every run checks
+the same set. With --keep DIR the scripts and both outputs are kept there.
 """
 
 import argparse
 import json
 import pathlib
-import random
 import subprocess
 import sys
 import tempfile
 
-SHORTCUTS = ["Ctrl+B", "Ctrl+M", "Ctrl+N", "Ctrl+S", "F1", "Ctrl+G"]
-# Menu items a player may choose; N6 (quit) is left to a few scripts.
-MENU_ITEMS = ["N12", "BendForm", "ShowMenu", "ShowStatBar", "SoundFon", "SoundCaptured", "SoundMiss",
-              "SoundReward", "N8", "N4", "N5", "N9"]
-REGISTRIES = [
-    "registry absent",
-    "registry SoundFon=1 SoundCaptured=1 SoundMiss=1 SoundReward=1 BendForm=1",
-    "registry SoundFon=0 SoundCaptured=1 SoundMiss=0 SoundReward=1 BendForm=0",
-    "registry SoundFon=1 SoundCaptured=7 SoundMiss=1 SoundReward=-3 BendForm=1",
-    "registry SoundFon=1 SoundCaptured=1 SoundReward=1 BendForm=1",
-    "registry SoundFon=on SoundCaptured=1 SoundMiss=1 SoundReward=1 BendForm=1",
-    "registry unwritable",
-]
-
+# Cases written by hand beside the varied ones: no command at all, refused
+# scripts, every target clicked as it shows, a whole game across midnight,
+# the other windows and the view options.
 FIXED = {
     "empty": "",
     "credits-only": "at 0 close\nend 2000\n",
@@ -56,47 +44,6 @@ FIXED = {
     "bad-time": "start-time 25:00:00.000\n",
     "times-backwards": "at 10 close\n\nat 5 close\n",
 }
-
-
-def random_script(seed):
-    rng = random.Random(seed)
-    lines = []
-    if rng.random() < 0.3:
-        lines.append("start-time 23:5%d:%02d.%03d" % (rng.randint(6, 9), rng.randint(0, 59), rng.randint(0, 999)))
-    else:
-        lines.append("start-time %02d:%02d:%02d.%03d" % (rng.randint(0, 23), rng.randint(0, 59), rng.randint(0, 59),
-                                                         rng.randint(0, 999)))
-    lines.append("unix-time %d" % rng.randint(1_000_000_000, 2_000_000_000))
-    lines.append(rng.choice(REGISTRIES))
-    lines.append(rng.choice(["cpu-mhz none", "cpu-mhz 500", "cpu-mhz 501", "cpu-mhz %d" % rng.randint(0, 5000)]))
-    lines.append("at 0 close")
-    t = rng.randint(0, 2000)
-    lines.append("at %d %s" % (t, rng.choice(["click 320 250", "menu N12", "key Ctrl+G"])))
-    skill = rng.random()  # how often this player goes for a target
-    end = rng.choice([None, None, rng.randint(5000, 170000)])
-    may_quit = rng.random() < 0.15
-    while t < 170000:
-        t += rng.randint(20, 900)
-        r = rng.random()
-        if r < skill:
-            lines.append("at %d click-target %d" % (t, rng.randint(1, 8)))
-        elif r < skill + 0.15:
-            lines.append("at %d click %d %d" % (t, rng.randint(-5, 660), rng.randint(-5, 560)))
-        elif r < skill + 0.18:
-            lines.append("at %d double-click %d %d" % (t, rng.randint(0, 640), rng.randint(0, 540)))
-        elif r < skill + 0.21:
-            lines.append("at %d cursor %d %d" % (t, rng.randint(0, 1900), rng.randint(0, 1000)))
-        elif r < skill + 0.24:
-            lines.append("at %d key %s" % (t, rng.choice(SHORTCUTS)))
-        elif r < skill + 0.27:
-            lines.append("at %d menu %s" % (t, rng.choice(MENU_ITEMS)))
-        elif r < skill + 0.30:
-            lines.append("at %d close" % t)
-        elif may_quit and r > 0.995:
-            lines.append("at %d %s" % (t, rng.choice(["quit", "menu N6", "key Ctrl+X"])))
-    if end is not None:
-        lines.append("end %d" % end)
-    return "\n".join(lines) + "\n"
 
 
 def run(command, script):
@@ -136,16 +83,19 @@ def compare(name, script, reference, other, keep):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("reference")
+    parser.add_argument("make_scripts")
+    parser.add_argument("--count", type=int, default=40, help="how many varied scripts")
     parser.add_argument("--keep", type=pathlib.Path)
-    parser.add_argument("--random", type=int, default=32, help="how many random games")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
     if args.keep:
         args.keep.mkdir(parents=True, exist_ok=True)
 
     scripts = dict(FIXED)
-    for seed in range(args.random):
-        scripts[f"random-{seed:02d}"] = random_script(seed)
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run([sys.executable, args.make_scripts, folder, str(args.count)], check=True)
+        for path in sorted(pathlib.Path(folder).glob("*.txt")):
+            scripts[path.stem] = path.read_text(encoding="utf-8")
 
     passed = failed = documents = 0
     for name, script in scripts.items():
