@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
   espeak-ng sox libsox-fmt-base
   python3
 )
