@@ -96,8 +96,10 @@ def main():
         game.gone("Licensing")
         time.sleep(0.3)
 
-        main_id = game.xdotool("search", "--onlyvisible", "--name", "^Zintar$").split()[0]
-        game.xdotool("key", "--window", main_id, "F1")
+        # Keys as a keyboard types them, to the focused main window (a key
+        # sent to a window with XSendEvent opens the window too, but Qt then
+        # takes no click in it).
+        game.xdotool("key", "F1")
         ax, ay, aw, ah = about = check_about(game, mx, my, shots)
         game.click(ax + 112, ay + 136)  # Panel2
         still_shown(game, "О нас", about)
@@ -106,10 +108,10 @@ def main():
         time.sleep(0.3)
 
         # Without the title bar the main window keeps its outer corner.
-        game.xdotool("key", "--window", main_id, "ctrl+n")
+        game.xdotool("key", "ctrl+n")
         time.sleep(0.5)
         mx2, my2, _, _ = game.window("Zintar")
-        game.xdotool("key", "--window", main_id, "F1")
+        game.xdotool("key", "F1")
         ax, ay, aw, ah = check_about(game, mx2, my2)
         game.click(ax + 92, ay + 50)  # the background
         game.gone("О нас")
