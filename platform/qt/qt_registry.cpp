@@ -136,6 +136,7 @@ QtRegistry::QtRegistry(const QString& file, const QString& cpuInfoFile) : cpuInf
 #else
   settings_ = std::make_unique<QSettings>(PlainSettingsFormat(), QSettings::UserScope, QStringLiteral("Kovamo soft"),
                                           QStringLiteral("Zintar"));
+  settings_->setFallbacksEnabled(false);  // the user's file alone, no system-wide one
 #endif
 }
 
