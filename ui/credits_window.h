@@ -14,9 +14,12 @@ namespace zintar {
 // The six lines of the credits: who drew the game, who wrote it, and the
 // rights notice.
 inline constexpr std::array<const char*, 6> kCreditLines = {
-    ">>>Дизайнеры проекта:  ",          "Orb (orb@example.org)",
-    "Kovamo soft (zintar@example.org)", ">>>Код программы:",
-    "Kovamo soft (zintar@example.org)", ">>>© 2026 Kovamo soft, Zintar 0.9",
+    ">>>Дизайнеры проекта:  ",           // ends in two blanks
+    "Orb (orb@example.org)",             // the first designer's nickname
+    "Kovamo soft (zintar@example.org)",  // the second designer
+    ">>>Код программы:",
+    "Kovamo soft (zintar@example.org)",  // the programmer: the second designer
+    ">>>© 2026 Kovamo soft, Zintar 0.9",
 };
 
 class CreditsWindow {
