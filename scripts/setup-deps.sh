@@ -14,7 +14,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
   espeak-ng sox libsox-fmt-base
   python3
 )

@@ -15,10 +15,16 @@ const WindowDesign& CreditsWindow::Layout() {
     w.colour = kBlack;
     w.borderStyle = BorderStyle::None;
     w.onCreate = "FormCreate";
+    ControlDesign memo = Place("MemoLic", ControlKind::Memo, "", 8, 8, 249, 89);
+    memo.lines = {kCreditLines.begin(), kCreditLines.end()};
+    memo.readOnly = true;
+    memo.border = false;
+    memo.font = FontDesign{"MS Sans Serif", 9, 12, kGreen, false, false};
+    // The Ok picture is two pixels wider than its frame: its right edge is cut off.
     ControlDesign ok = Place("Image1", ControlKind::Picture, "", 264, 64, 44, 30);
     ok.picture = "ok_button.bmp";
     ok.onClick = "Image1Click";
-    w.controls = {ok};
+    w.controls = {memo, ok};
     return w;
   }();
   return design;

@@ -3,11 +3,24 @@
 // modally once, when the main window first becomes active; its Ok picture
 // closes it.
 
+#include <array>
+
 #include "platform/design.h"
 #include "platform/platform.h"
 #include "ui/window_set.h"
 
 namespace zintar {
+
+// The six lines of the credits: who drew the game, who wrote it, and the
+// rights notice.
+inline constexpr std::array<const char*, 6> kCreditLines = {
+    ">>>Дизайнеры проекта:  ",           // ends in two blanks
+    "Orb (orb@example.org)",             // the first designer's nickname
+    "Kovamo soft (zintar@example.org)",  // the second designer
+    ">>>Код программы:",
+    "Kovamo soft (zintar@example.org)",  // the programmer: the second designer
+    ">>>© 2026 Kovamo soft, Zintar 0.9",
+};
 
 class CreditsWindow {
  public:

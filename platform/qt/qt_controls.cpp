@@ -206,9 +206,20 @@ class QtBar final : public QtControl, public ProgressBar {
 
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
+QStringList FontFamilies(const std::string& family) {
+  // The Windows sans faces of the designs have metric-compatible stand-ins:
+  // Liberation Sans and Arimo set every letter as wide as Arial, which is
+  // close to "MS Sans Serif" at these sizes. A desktop that has the face
+  // itself keeps it.
+  if (family == "MS Sans Serif" || family == "Arial")
+    return {QString::fromStdString(family), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+            QStringLiteral("DejaVu Sans")};
+  return {QString::fromStdString(family), QStringLiteral("DejaVu Sans")};
+}
+
 QFont ToQFont(const FontDesign& f) {
   QFont q;
-  q.setFamilies({QString::fromStdString(f.family), QStringLiteral("DejaVu Sans")});
+  q.setFamilies(FontFamilies(f.family));
   q.setPixelSize(f.pixelHeight > 0 ? f.pixelHeight : 11);
   q.setBold(f.bold);
   return q;

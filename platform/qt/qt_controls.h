@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -23,9 +24,14 @@ namespace zintar::qt {
 // 0x00BBGGRR as a Qt colour.
 QColor ToQColor(Colour c);
 
+// The families a design font is looked for in, in order: the design's own,
+// then for "MS Sans Serif" and "Arial" their metric-compatible stand-ins
+// (Liberation Sans, Arimo), and last DejaVu Sans, which every system of
+// ours has, with the Cyrillic letters.
+QStringList FontFamilies(const std::string& family);
+
 // A design font in pixels, so that no screen's DPI setting moves the
-// layout; "MS Sans Serif" and other Windows families fall back to
-// DejaVu Sans, which has the Cyrillic letters.
+// layout; the family is the first of FontFamilies the system has.
 QFont ToQFont(const FontDesign& f);
 
 // Any control. The rectangle is kept as the game wrote it (a widget

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QUrl>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/registry_path.h"
@@ -14,6 +16,7 @@ namespace zintar::qt {
 
 namespace {
 
+constexpr const char* kSettingsKey = "Software\\Kovamo soft\\Zintar";
 constexpr const char* kProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 constexpr const char* kMHzValue = "~MHz";
 
@@ -23,8 +26,57 @@ std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"
 [[noreturn]] void FailType(std::string_view name) { throw PlatformError("Invalid data type for " + Quoted(name)); }
 [[noreturn]] void FailSet(std::string_view name) { throw PlatformError("Failed to set data for " + Quoted(name)); }
 
-bool SameKey(const std::string& a, const char* b) {
-  return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0;
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool SameKey(const std::string& a, const char* b) { return Q(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// The section and key prefix under which the game's earlier builds kept
+// the settings key in their INI file.
+constexpr const char* kOldRootSection = "HKEY_LOCAL_MACHINE";
+constexpr const char* kOldKeyPrefix = "Software\\Kovamo soft\\Zintar\\";
+
+// Reads the plain settings file: `Name=Value` lines; blank lines and lines
+// starting with '#' or ';' are skipped. Lines of the earlier builds' file
+// (a registry root as the section, the key path with escaped blanks before
+// each name) give their values under their plain names; lines in any other
+// section are left out.
+bool ReadPlain(QIODevice& device, QSettings::SettingsMap& map) {
+  QString section;
+  QTextStream in(&device);
+  in.setEncoding(QStringConverter::Utf8);
+  for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith('#') || line.startsWith(';')) continue;
+    if (line.startsWith('[') && line.endsWith(']')) {
+      section = line.mid(1, line.size() - 2).trimmed();
+      continue;
+    }
+    const qsizetype eq = line.indexOf('=');
+    if (eq <= 0) continue;
+    QString name = line.left(eq).trimmed();
+    const QString value = line.mid(eq + 1).trimmed();
+    if (section.compare(QLatin1String(kOldRootSection), Qt::CaseInsensitive) == 0) {
+      name = QUrl::fromPercentEncoding(name.toUtf8());
+      if (!name.startsWith(QLatin1String(kOldKeyPrefix), Qt::CaseInsensitive)) continue;
+      name = name.mid(static_cast<qsizetype>(std::strlen(kOldKeyPrefix)));
+      if (name.isEmpty() || name.contains('\\')) continue;
+    } else if (!section.isEmpty()) {
+      continue;
+    }
+    map.insert(name, value);
+  }
+  return true;
+}
+
+// Writes the plain settings file: a line saying what it is, then one
+// `Name=Value` line a value.
+bool WritePlain(QIODevice& device, const QSettings::SettingsMap& map) {
+  QTextStream out(&device);
+  out.setEncoding(QStringConverter::Utf8);
+  out << "# Zintar's switches: 1 on, 0 off. Read when the game starts, written when it ends.\n";
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) out << it.key() << '=' << it.value().toString() << '\n';
+  out.flush();
+  return out.status() == QTextStream::Ok;
 }
 
 std::optional<std::int32_t> Truncated(double mhz) {
@@ -68,67 +120,92 @@ std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
 #endif
 }
 
+QSettings::Format PlainSettingsFormat() {
+  static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), ReadPlain, WritePlain);
+  return format;
+}
+
 QtRegistry::QtRegistry(const QString& file, const QString& cpuInfoFile) : cpuInfoFile_(cpuInfoFile) {
-  if (file.isEmpty())
-    settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kovamo soft"),
-                                            QStringLiteral("Zintar"));
-  else
-    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+  if (!file.isEmpty()) {
+    settings_ = std::make_unique<QSettings>(file, PlainSettingsFormat());
+    return;
+  }
+#ifdef Q_OS_WIN
+  settings_ = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\Kovamo soft\\Zintar"),
+                                          QSettings::NativeFormat);
+#else
+  settings_ = std::make_unique<QSettings>(PlainSettingsFormat(), QSettings::UserScope, QStringLiteral("Kovamo soft"),
+                                          QStringLiteral("Zintar"));
+  settings_->setFallbacksEnabled(false);  // the user's file alone, no system-wide one
+#endif
 }
 
 QtRegistry::~QtRegistry() { settings_->sync(); }
 
-std::string QtRegistry::Resolve(std::string_view path) const { return ResolveKeyPath(current_, path); }
-
-QString QtRegistry::Group(const std::string& key) const {
-  QString g =
-      root_ == RootKey::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
-  for (const QString& part : QString::fromStdString(key).split('\\', Qt::SkipEmptyParts)) g += '/' + part;
-  return g;
+QtRegistry::Key QtRegistry::KeyAt(std::string_view path) const {
+  const std::optional<std::string> current = current_ == Key::Settings    ? std::optional<std::string>(kSettingsKey)
+                                             : current_ == Key::Processor ? std::optional<std::string>(kProcessorKey)
+                                                                          : std::nullopt;
+  const std::string key = ResolveKeyPath(current, path);
+  if (SameKey(key, kSettingsKey)) return Key::Settings;
+  if (root_ == RootKey::LocalMachine && SameKey(key, kProcessorKey)) return Key::Processor;
+  return Key::None;
 }
 
-bool QtRegistry::IsProcessorKey(const std::string& key) const {
-  return root_ == RootKey::LocalMachine && SameKey(key, kProcessorKey);
-}
+bool QtRegistry::SettingsStored() const { return created_ || !settings_->childKeys().isEmpty(); }
 
-bool QtRegistry::Exists(const std::string& key) {
-  if (IsProcessorKey(key)) return true;
-  if (created_.count(Group(key).toStdString())) return true;
-  settings_->beginGroup(Group(key));
-  const bool found = !settings_->childKeys().isEmpty() || !settings_->childGroups().isEmpty();
-  settings_->endGroup();
-  return found;
+bool QtRegistry::KeyExists(std::string_view path) {
+  switch (KeyAt(path)) {
+    case Key::Settings:
+      return SettingsStored();
+    case Key::Processor:
+      return true;
+    case Key::None:
+      break;
+  }
+  return false;
 }
-
-bool QtRegistry::KeyExists(std::string_view path) { return Exists(Resolve(path)); }
 
 bool QtRegistry::OpenKey(std::string_view path, bool canCreate) {
-  const std::string key = Resolve(path);
-  if (!Exists(key)) {
+  const Key key = KeyAt(path);
+  if (key == Key::None) return false;
+  if (key == Key::Settings && !SettingsStored()) {
     // A new key lives in this accessor until a value is written into it:
-    // the INI file keeps no empty groups.
-    if (!canCreate || IsProcessorKey(key) || !settings_->isWritable()) return false;
-    created_.insert(Group(key).toStdString());
+    // the file keeps no empty key.
+    if (!canCreate || !settings_->isWritable()) return false;
+    created_ = true;
   }
   current_ = key;
   return true;
 }
 
 std::int32_t QtRegistry::Read(std::string_view name) {
-  if (!current_) FailGet(name);
-  if (IsProcessorKey(*current_)) {
-    if (QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) != kMHzValue) FailGet(name);
+  if (current_ == Key::Processor) {
+    if (Q(name) != QLatin1String(kMHzValue)) FailGet(name);
     const auto mhz = ProcessorMHz(cpuInfoFile_);
     if (!mhz) FailGet(name);
     return *mhz;
   }
-  const QString key = Group(*current_) + '/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  if (!settings_->contains(key)) FailGet(name);
-  const QVariant v = settings_->value(key);
+  if (current_ != Key::Settings || !settings_->contains(Q(name))) FailGet(name);
+  const QVariant v = settings_->value(Q(name));
   bool ok = false;
-  const qlonglong n = v.toLongLong(&ok);
-  if (!ok || v.userType() == QMetaType::QStringList || n < std::numeric_limits<std::int32_t>::min() ||
-      n > std::numeric_limits<std::int32_t>::max())
+  qlonglong n = 0;
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      n = v.toLongLong(&ok);
+      break;
+    case QMetaType::QString:
+      // The plain file holds texts: decimal digits are an integer. In the
+      // system registry a text value is of another type.
+      if (settings_->format() != QSettings::NativeFormat) n = v.toString().toLongLong(&ok);
+      break;
+    default:
+      break;
+  }
+  if (!ok || n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
     FailType(name);
   return static_cast<std::int32_t>(n);
 }
@@ -138,16 +215,15 @@ bool QtRegistry::ReadBool(std::string_view name) { return Read(name) != 0; }
 std::int32_t QtRegistry::ReadInteger(std::string_view name) { return Read(name); }
 
 void QtRegistry::WriteBool(std::string_view name, bool value) {
-  if (!current_ || IsProcessorKey(*current_) || !settings_->isWritable()) FailSet(name);
-  const QString key = Group(*current_) + '/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  settings_->setValue(key, value ? 1 : 0);
+  if (current_ != Key::Settings || !settings_->isWritable()) FailSet(name);
+  settings_->setValue(Q(name), value ? 1 : 0);
   settings_->sync();
   if (settings_->status() != QSettings::NoError) FailSet(name);
-  created_.erase(Group(*current_).toStdString());
+  created_ = false;
 }
 
 void QtRegistry::CloseKey() {
-  current_.reset();
+  current_ = Key::None;
   settings_->sync();
 }
 

@@ -1,15 +1,24 @@
 #pragma once
-// The registry accessor of the real game, on an INI file. Keys keep their
-// registry paths under a group per root key ("HKEY_LOCAL_MACHINE"), values
-// keep their names and are stored as integers. The processor key's "~MHz"
-// value is read from the system: /proc/cpuinfo on Linux, the registry on
-// Windows.
+// The registry accessor of the real game. It holds one key of its own, the
+// game's settings key "\Software\Kovamo soft\Zintar", and reads the
+// processor key's "~MHz" value from the system.
+//
+// Where the settings live:
+// - on Windows, in the registry of the current user, under
+//   HKEY_CURRENT_USER\Software\Kovamo soft\Zintar, as 32-bit integer values
+//   (writing under HKEY_LOCAL_MACHINE would need administrator rights, so
+//   the key the game opens under either root is this one);
+// - elsewhere, in a plain text file a person can read and edit: one
+//   `Name=Value` line a value, 1 for on and 0 for off, no sections and no
+//   escapes. The file of the game's earlier builds (the key path kept as a
+//   "[HKEY_LOCAL_MACHINE]" section with escaped names) is still read; the
+//   next save rewrites it in the plain form.
+// Any other key neither exists nor can be created.
 
 #include <QSettings>
 #include <QString>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,7 +27,9 @@ namespace zintar::qt {
 
 class QtRegistry final : public Registry {
  public:
-  // `file` empty: the user's "Kovamo soft/Zintar.ini".
+  // `file` empty: the user's store (the registry on Windows, else
+  // "Kovamo soft/Zintar.ini" in the user's configuration folder); given: a
+  // plain settings file at that path, on every system.
   QtRegistry(const QString& file, const QString& cpuInfoFile);
   ~QtRegistry() override;
 
@@ -30,22 +41,24 @@ class QtRegistry final : public Registry {
   void WriteBool(std::string_view name, bool value) override;
   void CloseKey() override;
 
+  // The settings file's path, or the registry key's on Windows.
   QString FileName() const { return settings_->fileName(); }
 
  private:
-  // The full key path from the root, with backslashes, no leading one.
-  std::string Resolve(std::string_view path) const;
-  QString Group(const std::string& key) const;
-  bool IsProcessorKey(const std::string& key) const;
-  bool Exists(const std::string& key);
+  enum class Key { None, Settings, Processor };
+  Key KeyAt(std::string_view path) const;
+  bool SettingsStored() const;
   std::int32_t Read(std::string_view name);
 
   std::unique_ptr<QSettings> settings_;
   QString cpuInfoFile_;
   RootKey root_ = RootKey::CurrentUser;
-  std::optional<std::string> current_;
-  std::set<std::string> created_;  // keys created by this accessor, still without values
+  Key current_ = Key::None;
+  bool created_ = false;  // the settings key was created here and holds no value yet
 };
+
+// The QSettings format of the plain settings file (extension "ini").
+QSettings::Format PlainSettingsFormat();
 
 // The processor's clock rate in MHz, truncated; none when the system does
 // not tell it. Reads the first "cpu MHz" line of a cpuinfo file, then the

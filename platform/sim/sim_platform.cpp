@@ -390,6 +390,13 @@ void SimPlatform::Execute(const Command& c) {
     case K::Quit:
       Main().Close();
       return;
+    case K::ClickWindow: {
+      // Only the topmost modal window takes clicks; with none, the main window.
+      SimWindow* w = FindWindow(c.name);
+      const bool takesInput = w && (AnyModal() ? modalStack_.back() == w : IsMain(*w));
+      if (takesInput) w->Click(c.x, c.y);
+      return;
+    }
     default:
       break;
   }

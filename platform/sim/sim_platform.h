@@ -21,13 +21,15 @@ namespace zintar::sim {
 
 // One scripted player action at a virtual time.
 struct Command {
-  enum class Kind { Click, ClickTarget, DoubleClick, Cursor, Menu, Key, Close, Quit };
+  // ClickWindow clicks at client point (x, y) of the window `name`; tests
+  // build it to click the other windows, no script line makes one.
+  enum class Kind { Click, ClickTarget, DoubleClick, Cursor, Menu, Key, Close, Quit, ClickWindow };
   int line = 0;
   std::int64_t t = 0;
   Kind kind = Kind::Click;
   int x = 0;  // click point, cursor point, or the target number of ClickTarget
   int y = 0;
-  std::string name;  // menu item name
+  std::string name;  // menu item name, or the window of ClickWindow
   ShortCut key = 0;
 };
 

@@ -1,5 +1,5 @@
 // The Qt adapter's non-window parts: shortcut keys, the registry accessor
-// on its INI file, the clock, the error box, errors raised by handlers,
+// on its settings file, the clock, the error box, errors raised by handlers,
 // and the order in which windows are destroyed.
 
 #include <QApplication>
@@ -52,6 +52,10 @@ class RegistryTest : public ::testing::Test {
     r->SetRootKey(RootKey::LocalMachine);
     return r;
   }
+  static QString ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
   static std::string ErrorOf(const std::function<void()>& f) {
     try {
       f();
@@ -77,17 +81,52 @@ TEST_F(RegistryTest, SwitchesWrittenOnExitAreReadOnTheNextRun) {
     r->WriteBool("BendForm", false);
     r->CloseKey();
   }
-  // The key path and the value names are kept in the file.
-  QSettings ini(file_, QSettings::IniFormat);
-  EXPECT_EQ(ini.value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/SoundFon").toInt(), 1);
-  EXPECT_EQ(ini.value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/BendForm").toInt(), 0);
-
   auto r = Open();
   EXPECT_TRUE(r->KeyExists(kSettings));
   r->OpenKey(kSettings, true);
   EXPECT_TRUE(r->ReadBool("SoundFon"));
   EXPECT_FALSE(r->ReadBool("BendForm"));
   EXPECT_EQ(r->ReadInteger("SoundFon"), 1);
+}
+
+// The file is for a person to read: `Name=0/1` lines, no sections, no
+// registry root, no escapes.
+TEST_F(RegistryTest, TheSettingsFileHoldsPlainNameValueLines) {
+  {
+    auto r = Open();
+    r->OpenKey(kSettings, true);
+    for (const char* name : {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward"}) r->WriteBool(name, false);
+    r->WriteBool("BendForm", true);
+  }
+  QStringList lines = ReadFile(file_).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.takeFirst().startsWith('#')) << "a line saying what the file is";
+  EXPECT_EQ(lines, QStringList({"BendForm=1", "SoundCaptured=0", "SoundFon=0", "SoundMiss=0", "SoundReward=0"}));
+}
+
+// The file of the game's earlier builds kept the key path as a registry
+// root section and escaped names; it is still read, and the next save
+// leaves it plain.
+TEST_F(RegistryTest, AFileOfTheEarlierBuildsIsReadAndRewrittenPlain) {
+  WriteFile(file_,
+            "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n"
+            "Software\\Kovamo%20soft\\Zintar\\SoundMiss=5\nSoftware\\Other\\SoundReward=1\n"
+            "[HKEY_CURRENT_USER]\nSoftware\\Kovamo%20soft\\Zintar\\BendForm=1\n");
+  {
+    auto r = Open();
+    ASSERT_TRUE(r->KeyExists(kSettings));
+    r->OpenKey(kSettings, true);
+    EXPECT_TRUE(r->ReadBool("SoundFon"));
+    EXPECT_EQ(r->ReadInteger("SoundMiss"), 5);
+    // Values of other keys and other roots are not the game's.
+    EXPECT_EQ(ErrorOf([&] { r->ReadBool("SoundReward"); }), "Failed to get data for 'SoundReward'");
+    EXPECT_EQ(ErrorOf([&] { r->ReadBool("BendForm"); }), "Failed to get data for 'BendForm'");
+    r->WriteBool("SoundMiss", true);
+  }
+  const QString text = ReadFile(file_);
+  EXPECT_TRUE(text.contains("\nSoundFon=1\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nSoundMiss=1\n")) << text.toStdString();
+  for (const char* gone : {"[", "%", "HKEY", "\\"}) EXPECT_FALSE(text.contains(gone)) << gone;
 }
 
 TEST_F(RegistryTest, TheProcessorKeyGivesTheClockRateTruncated) {
@@ -101,9 +140,7 @@ TEST_F(RegistryTest, TheProcessorKeyGivesTheClockRateTruncated) {
 }
 
 TEST_F(RegistryTest, FailedReadsAndWritesRaiseTheirMessages) {
-  WriteFile(file_,
-            "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n"
-            "Software\\Kovamo%20soft\\Zintar\\SoundMiss=loud\n");
+  WriteFile(file_, "SoundFon=1\nSoundMiss=loud\n");
   auto r = Open();
   EXPECT_EQ(ErrorOf([&] { r->ReadBool("SoundFon"); }), "Failed to get data for 'SoundFon'") << "no current key";
   ASSERT_TRUE(r->KeyExists(kSettings));
@@ -127,13 +164,14 @@ TEST_F(RegistryTest, OpeningAKeyThatIsNotThereKeepsTheCurrentOne) {
   EXPECT_FALSE(r->OpenKey("\\Software\\Nobody", false));
   r->WriteBool("SoundMiss", true);  // still the settings key
   EXPECT_TRUE(r->ReadBool("SoundMiss"));
-  // Relative paths go on from the current key; other roots are apart.
-  EXPECT_TRUE(r->OpenKey("Sub", true));
-  r->WriteBool("X", true);
-  EXPECT_EQ(
-      QSettings(file_, QSettings::IniFormat).value("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/Sub/X").toInt(), 1);
-  r->SetRootKey(RootKey::CurrentUser);
-  EXPECT_FALSE(r->KeyExists(kSettings));
+  // The store holds the game's key alone: no other key is made, and the
+  // key's path matches whatever its letters' case.
+  EXPECT_FALSE(r->OpenKey("Sub", true));
+  EXPECT_FALSE(r->OpenKey("\\Software\\Nobody", true));
+  EXPECT_FALSE(r->KeyExists("\\Software\\Nobody"));
+  EXPECT_TRUE(r->KeyExists("\\SOFTWARE\\kovamo soft\\zintar"));
+  r->WriteBool("SoundFon", true);
+  EXPECT_EQ(ReadFile(file_).count('='), 2);
 }
 
 // ---------------------------------------------------------------- clock

@@ -8,8 +8,10 @@
 #include <QSettings>
 #include <QTimer>
 #include <functional>
+#include <map>
 
 #include "app/program.h"
+#include "platform/qt/qt_registry.h"
 #include "qt_fixture.h"
 
 namespace zintar::qt::testing {
@@ -48,8 +50,7 @@ class StartUpTest : public ::testing::Test {
 
   QtWindow* Find(const char* name) { return platform_ ? platform_->FindWindow(name) : nullptr; }
   QVariant Saved(const char* name) {
-    return QSettings(options_.settingsFile, QSettings::IniFormat)
-        .value(QStringLiteral("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/") + name);
+    return QSettings(options_.settingsFile, PlainSettingsFormat()).value(QString::fromLatin1(name));
   }
   void Store(const char* text) {
     QFile f(options_.settingsFile);
@@ -116,11 +117,7 @@ TEST_F(StartUpTest, TheCreditsGreetThePlayerOnceAndExitSavesTheSwitches) {
 }
 
 TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
-  Store(
-      "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\nSoftware\\Kovamo%"
-      "20soft\\Zintar\\SoundCaptured=1\n"
-      "Software\\Kovamo%20soft\\Zintar\\SoundMiss=0\nSoftware\\Kovamo%20soft\\Zintar\\SoundReward=1\n"
-      "Software\\Kovamo%20soft\\Zintar\\BendForm=1\n");
+  Store("SoundFon=1\nSoundCaptured=1\nSoundMiss=0\nSoundReward=1\nBendForm=1\n");
   const int rc = Run({
       [&] {
         QtWindow* lic = Find("FLicensing");
@@ -156,7 +153,7 @@ TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
 // A settings key without one of its values: the load's error box comes up
 // and the start goes on.
 TEST_F(StartUpTest, AMissingValueIsShownAndTheStartGoesOn) {
-  Store("[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n");
+  Store("SoundFon=1\n");
   const int rc = Run({
       [&] {
         QtWindow* lic = Find("FLicensing");
@@ -172,6 +169,60 @@ TEST_F(StartUpTest, AMissingValueIsShownAndTheStartGoesOn) {
   });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(Saved("SoundCaptured").toInt(), 0);  // the exit writes every switch
+}
+
+// Two runs of the program on one settings file: the switches the first
+// run changed, by their menu items, are the check marks the second run
+// starts with. The first run reads a file of the earlier builds.
+TEST_F(StartUpTest, TheSwitchesOneRunSavesAreTheNextRunsStart) {
+  Store(
+      "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n"
+      "Software\\Kovamo%20soft\\Zintar\\SoundCaptured=0\nSoftware\\Kovamo%20soft\\Zintar\\SoundMiss=0\n"
+      "Software\\Kovamo%20soft\\Zintar\\SoundReward=0\nSoftware\\Kovamo%20soft\\Zintar\\BendForm=0\n");
+  auto closeCredits = [&] {
+    QtWindow* lic = Find("FLicensing");
+    if (!lic || !lic->Modal()) return false;
+    lic->Close();
+    return true;
+  };
+  auto marks = [&] {
+    std::map<std::string, bool> m;
+    for (const char* name : {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"})
+      m[name] = Find("Form1")->Get<MenuItem>(name).Checked();
+    return m;
+  };
+  std::map<std::string, bool> firstStart, secondStart;
+  Run({closeCredits, [&] {
+         firstStart = marks();
+         QtWindow& main = *Find("Form1");
+         for (const char* name : {"SoundFon", "SoundCaptured", "BendForm"}) main.Item(name)->Action()->trigger();
+         QTest::keyClick(main.Form(), Qt::Key_X, Qt::ControlModifier);  // "Выход"
+         return true;
+       }});
+  program_.reset();
+  platform_.reset();
+  Run({closeCredits, [&] {
+         secondStart = marks();
+         EXPECT_EQ(program_->State().CpuMHz, 2400);
+         Find("Form1")->Close();
+         return true;
+       }});
+  EXPECT_EQ(firstStart, (std::map<std::string, bool>{{"SoundFon", true},
+                                                     {"SoundCaptured", false},
+                                                     {"SoundMiss", false},
+                                                     {"SoundReward", false},
+                                                     {"BendForm", false}}));
+  EXPECT_EQ(secondStart, (std::map<std::string, bool>{{"SoundFon", false},
+                                                      {"SoundCaptured", true},
+                                                      {"SoundMiss", false},
+                                                      {"SoundReward", false},
+                                                      {"BendForm", true}}));
+  QFile f(options_.settingsFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.contains("\nSoundCaptured=1\n")) << text.toStdString();
+  EXPECT_FALSE(text.contains("HKEY")) << text.toStdString();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 }  // namespace

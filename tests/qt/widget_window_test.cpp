@@ -4,6 +4,7 @@
 
 #include <QBarSet>
 #include <QChartView>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHorizontalBarSeries>
@@ -120,8 +121,18 @@ TEST_F(WindowTest, TheScoreLabelIsGreenInAPixelSizedFontWithCyrillicLetters) {
   ASSERT_TRUE(label);
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
   EXPECT_EQ(label->font().pixelSize(), 11);
-  EXPECT_EQ(QFontInfo(label->font()).family(), "DejaVu Sans");  // "MS Sans Serif" falls back
+  // "MS Sans Serif" is set in its metric-compatible stand-in, which has
+  // the Cyrillic letters.
+  EXPECT_EQ(QFontInfo(label->font()).family(), "Liberation Sans");
+  EXPECT_TRUE(QFontDatabase::writingSystems("Liberation Sans").contains(QFontDatabase::Cyrillic));
   EXPECT_EQ(label->text(), "0 ");
+}
+
+TEST(DesignFonts, WindowsSansFacesHaveMetricCompatibleStandIns) {
+  const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
+  EXPECT_EQ(FontFamilies("MS Sans Serif"), QStringList{"MS Sans Serif"} + sans);
+  EXPECT_EQ(FontFamilies("Arial"), QStringList{"Arial"} + sans);
+  EXPECT_EQ(FontFamilies("Bell MT"), (QStringList{"Bell MT", "DejaVu Sans"}));
 }
 
 // Every kind of control, as the statistics window's design uses them.

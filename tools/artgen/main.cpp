@@ -2,8 +2,8 @@
 //
 // The main window is a black field framed by dark grey metal pieces; this
 // program paints those pieces, the name plate, the start picture, the target
-// orb, the application icon and the picture of the statistics window, all
-// from code. The output is fully deterministic: the only "randomness" is a
+// orb, the application icon, the picture of the statistics window and the
+// about window's cat and name picture, all from code. The output is fully deterministic: the only "randomness" is a
 // fixed-seed generator, so running it twice gives the same files.
 //
 // Regenerate the committed pictures from the top of the source tree:
@@ -52,6 +52,8 @@ const Picture kPictures[] = {
     {"target_orb.bmp", {19, 19}, "BMP", targetOrb},
     {"app_icon.png", {69, 69}, "PNG", appIcon},
     {"stat_photo.jpg", {201, 417}, "JPG", statPhoto},
+    {"about_cat.jpg", {77, 98}, "JPG", aboutCat},
+    {"about_name.bmp", {120, 25}, "BMP", aboutName},
 };
 
 }  // namespace

@@ -22,5 +22,7 @@ QImage okButton(QSize size);
 QImage targetOrb(QSize size);
 QImage appIcon(QSize size);
 QImage statPhoto(QSize size);
+QImage aboutCat(QSize size);
+QImage aboutName(QSize size);
 
 }  // namespace zintar::artgen

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The credits and about windows of the real game on a real X display.
+
+Starts `zintar` on its own Xvfb display and checks, on screenshots and
+with xdotool clicks: the credits window shows its green text on black; a
+click on the text leaves it open and a click on its Ok picture closes it.
+F1 opens the about window 170 pixels right of and 200 below the main
+window's outer corner, with its pictures and green texts; a click on a
+bottom panel leaves it open, a click on the cat closes it. With the title
+bar hidden (Ctrl+N) it opens at the same offset again, and a click on its
+background closes it.
+
+usage: e2e_about_credits.py ZINTAR WORKDIR [SHOTS_DIR]
+
+With SHOTS_DIR the two windows are saved there as credits.png and
+about.png. Uses xvfb, xdotool and imagemagick; exits non-zero on any
+failure and always ends its game and display.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_click_target import Game, fail, is_black, is_green_text  # noqa: E402
+
+
+def green_pixels(screen, x0, y0, w, h):
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if is_green_text(screen.rgb(x, y)))
+
+
+def non_black(screen, x0, y0, w, h):
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if not is_black(screen.rgb(x, y)))
+
+
+def still_shown(game, title, box):
+    """The window is still there, at the same place, after a short wait."""
+    time.sleep(0.4)
+    if game.window(title, timeout=2.0) != box:
+        fail("the %s window moved or changed" % title)
+
+
+def check_about(game, mx, my, shots=None):
+    box = game.window("О нас")
+    ax, ay, aw, ah = box
+    print("about window %d,%d %dx%d" % box)
+    if (aw, ah) != (224, 170):
+        fail("about window is %dx%d" % (aw, ah))
+    if (ax - mx, ay - my) != (170, 200):
+        fail("about window at +%d,+%d from the main window" % (ax - mx, ay - my))
+    time.sleep(0.3)
+    s = game.shot()
+    # The cat on white, the name picture on blue, green texts on black.
+    if non_black(s, ax + 8, ay + 8, 77, 97) < 77 * 97 // 2:
+        fail("the cat picture is not shown")
+    if non_black(s, ax + 96, ay + 8, 120, 25) < 120 * 25 // 2:
+        fail("the name picture is not shown")
+    for name, (x, y, w, h) in {"Label1": (96, 40, 53, 13), "StaticText2": (96, 72, 102, 17),
+                               "StaticText1": (96, 88, 88, 17), "Panel1": (8, 112, 209, 17),
+                               "Panel2": (8, 128, 209, 17), "Panel3": (8, 144, 209, 17)}.items():
+        if green_pixels(s, ax + x, ay + y, w, h) < 10:
+            fail("%s shows no green text" % name)
+    if not is_black(s.rgb(ax + 92, ay + 50)):
+        fail("the about window's background is not black")
+    if shots:
+        game.save_shot(os.path.join(shots, "about.png"), box)
+    return box
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    exe, workdir = sys.argv[1], sys.argv[2]
+    shots = sys.argv[3] if len(sys.argv) == 4 else None
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    game = Game(exe, workdir)
+    try:
+        mx, my, mw, mh = game.window("Zintar")
+        box = game.window("Licensing")
+        lx, ly, lw, lh = box
+        print("credits window %d,%d %dx%d" % box)
+        time.sleep(0.3)
+        s = game.shot()
+        if green_pixels(s, lx + 8, ly + 8, 249, 89) < 200:
+            fail("the credits window shows no green text")
+        if not is_black(s.rgb(lx + 300, ly + 20)):
+            fail("the credits window's background is not black")
+        if shots:
+            game.save_shot(os.path.join(shots, "credits.png"), box)
+        game.click(lx + 8 + 124, ly + 8 + 44)  # the text
+        still_shown(game, "Licensing", box)
+        game.click(lx + 264 + 22, ly + 64 + 15)  # the Ok picture
+        game.gone("Licensing")
+        time.sleep(0.3)
+
+        # Keys as a keyboard types them, to the focused main window (a key
+        # sent to a window with XSendEvent opens the window too, but Qt then
+        # takes no click in it).
+        game.xdotool("key", "F1")
+        ax, ay, aw, ah = about = check_about(game, mx, my, shots)
+        game.click(ax + 112, ay + 136)  # Panel2
+        still_shown(game, "О нас", about)
+        game.click(ax + 48, ay + 56)  # the cat
+        game.gone("О нас")
+        time.sleep(0.3)
+
+        # Without the title bar the main window keeps its outer corner.
+        game.xdotool("key", "ctrl+n")
+        time.sleep(0.5)
+        mx2, my2, _, _ = game.window("Zintar")
+        game.xdotool("key", "F1")
+        ax, ay, aw, ah = check_about(game, mx2, my2)
+        game.click(ax + 92, ay + 50)  # the background
+        game.gone("О нас")
+        if game.game.poll() is not None:
+            fail("the game ended with status %s" % game.game.returncode)
+        print("PASS: credits and about windows shown, placed and closed as designed")
+        return 0
+    except (AssertionError, subprocess.SubprocessError, OSError) as e:
+        print("FAIL: %s" % e, file=sys.stderr)
+        log = os.path.join(game.tmp, "game.log")
+        if os.path.exists(log):
+            sys.stderr.write(open(log).read()[-2000:])
+        return 1
+    finally:
+        game.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
