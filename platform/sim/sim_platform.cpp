@@ -390,6 +390,9 @@ void SimPlatform::Execute(const Command& c) {
     case K::Quit:
       Main().Close();
       return;
+    case K::Call:
+      if (c.call) c.call();
+      return;
     default:
       break;
   }
