@@ -44,10 +44,9 @@ struct SeriesDesign {
   SeriesKind kind = SeriesKind::Line;
   Colour colour = kRed;         // the series colour; each point also carries its own
   bool pointerVisible = false;  // a marker drawn at every point
-  bool marksVisible = false;    // each point's value written beside it
-  int marksArrowLength = 0;     // pixels of the line from a point to its value mark
+  bool marksVisible = false;    // each point's value written beside it (at a bar's end)
   bool gradient = false;        // bars shaded with a gradient of the series colour
-  bool ascendingX = true;       // points kept in ascending order of their horizontal value
+  bool ascendingX = true;       // line points kept in ascending order of their horizontal value
 };
 
 struct ChartDesign {
@@ -58,13 +57,15 @@ struct ChartDesign {
   // Axis-title fonts; none: the chart's default axis-title font.
   std::optional<FontDesign> leftAxisTitleFont;
   std::optional<FontDesign> bottomAxisTitleFont;
-  bool leftAxisLabelsAsValues = false;  // left-axis labels are the plain axis values
+  // Bars' positions on the left axis: plain numbers, or else each bar's own
+  // label (its position where it has none).
+  bool leftAxisLabelsAsValues = false;
   bool legendVisible = false;
-  bool view3D = false;
+  // Charts are flat: the chart components draw no 3D view.
   bool view3DWalls = true;  // the walls framing the plot area are drawn
   Colour backWallColour = kWhite;
   bool backWallTransparent = true;  // the back wall's brush lets the chart's colour through
-  bool animatedZoom = false;
+  bool animatedZoom = false;        // the player's zoom (a dragged rectangle) is animated
   // Space between the chart's edge and its plot area, in percent of the
   // chart's width (left, right) or height (top, bottom).
   int marginLeft = 3;

@@ -118,8 +118,8 @@ SeriesDesign Line(const char* name, Colour colour) {
   return s;
 }
 
-// Every chart: no legend, no 3D view, a white back wall with a transparent
-// brush, a right margin of 2.
+// Every chart: no legend, flat, a white back wall with a transparent brush,
+// a right margin of 2.
 ControlDesign Chart(const char* name, const char* parent, int left, int top, int width, int height, const char* title,
                     std::vector<SeriesDesign> series) {
   ControlDesign c = Place(name, ControlKind::Chart, parent, left, top, width, height);
@@ -127,7 +127,6 @@ ControlDesign Chart(const char* name, const char* parent, int left, int top, int
   c.chart.title = title;
   c.chart.series = std::move(series);
   c.chart.legendVisible = false;
-  c.chart.view3D = false;
   c.chart.backWallColour = kWhite;
   c.chart.backWallTransparent = true;
   c.chart.marginRight = 2;
@@ -226,7 +225,6 @@ const WindowDesign& StatisticsWindow::Layout() {
     bars.colour = kRed;
     bars.gradient = true;
     bars.marksVisible = true;
-    bars.marksArrowLength = 20;
     ControlDesign histogram = Chart("Chart7", "TabSheet2", 0, 344, 515, 129, "APS Per AllTime", {bars});
     histogram.chart.bottomAxisTitle = "Time(second)";
     histogram.chart.leftAxisTitle = "ActionPerSecond";

@@ -5,11 +5,14 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QLinearGradient>
+#include <QPen>
 #include <QValueAxis>
 #include <algorithm>
 #include <optional>
@@ -64,10 +67,23 @@ class QtChart final : public QtControl {
     chart_->legend()->setFont(SmallFont(false));
     chart_->setBackgroundBrush(ToQColor(d.colour));
     chart_->setBackgroundRoundness(0);
-    // The back wall: drawn in its colour unless its brush lets the chart's
-    // colour through.
+    // The walls: a black frame round the plot area, drawn over the grid,
+    // and the back wall filled with its colour unless its brush lets the
+    // chart's colour through. Without walls neither is drawn.
     chart_->setPlotAreaBackgroundBrush(ToQColor(cd.backWallColour));
-    chart_->setPlotAreaBackgroundVisible(!cd.backWallTransparent);
+    chart_->setPlotAreaBackgroundVisible(cd.view3DWalls && !cd.backWallTransparent);
+    if (cd.view3DWalls) {
+      auto* walls = new QGraphicsRectItem(chart_);
+      walls->setPen(QPen(Qt::black, 1));
+      walls->setBrush(Qt::NoBrush);
+      walls->setZValue(kWallsZ);
+      QObject::connect(chart_, &QChart::plotAreaChanged, chart_, [walls](const QRectF& r) { walls->setRect(r); });
+    }
+    // The player zooms by dragging a rectangle and zooms out with the right
+    // button. The zoom is animated on charts whose design asks for it; the
+    // points a report adds are drawn at once.
+    view->setRubberBand(QChartView::RectangleRubberBand);
+    if (cd.animatedZoom) view->viewport()->installEventFilter(&zoomWatch_);
     // Margins are in percent of the chart's size.
     chart_->setMargins(QMargins(d.width * cd.marginLeft / 100, d.height * cd.marginTop / 100,
                                 d.width * cd.marginRight / 100, d.height * cd.marginBottom / 100));
@@ -90,7 +106,13 @@ class QtChart final : public QtControl {
         line->attachAxis(leftValue_);
         series_.push_back(std::make_unique<QtSeries>(*this, s, line, nullptr));
       } else {
-        if (!leftCategory_) leftCategory_ = AddLeft(new QBarCategoryAxis);
+        if (!leftPositions_ && !leftCategory_) {
+          // The bars' positions: plain numbers, or each bar's own label.
+          if (cd.leftAxisLabelsAsValues)
+            leftPositions_ = AddLeft(new QValueAxis);
+          else
+            leftCategory_ = AddLeft(new QBarCategoryAxis);
+        }
         auto* bars = new QHorizontalBarSeries;
         bars->setName(Q(s.name));
         bars->setLabelsVisible(s.marksVisible);
@@ -109,7 +131,7 @@ class QtChart final : public QtControl {
         bars->append(set);
         chart_->addSeries(bars);
         bars->attachAxis(bottom_);
-        bars->attachAxis(leftCategory_);
+        bars->attachAxis(leftPositions_ ? static_cast<QAbstractAxis*>(leftPositions_) : leftCategory_);
         series_.push_back(std::make_unique<QtSeries>(*this, s, nullptr, set));
       }
     }
@@ -118,6 +140,15 @@ class QtChart final : public QtControl {
     if (leftValue_) {
       leftValue_->setLabelFormat(QStringLiteral("%g"));
       leftValue_->setTickCount(std::clamp(d.height / 40, 2, 6));
+    }
+    if (leftPositions_) {
+      // One whole number per bar, or every second, fifth ... bar where the
+      // chart is too low for all of them.
+      leftPositions_->setLabelFormat(QStringLiteral("%.0f"));
+      leftPositions_->setTickType(QValueAxis::TicksDynamic);
+      leftPositions_->setTickAnchor(0);
+      leftPositions_->setGridLineVisible(false);
+      leftPositions_->setMinorGridLineVisible(false);
     }
     Update();
   }
@@ -154,15 +185,39 @@ class QtChart final : public QtControl {
       leftValue_->setRange(lineLo, std::max(lineHi, lineLo + 1));
       leftValue_->applyNiceNumbers();
     }
+    if (leftPositions_) {
+      // Bar n is centred on position n.
+      leftPositions_->setRange(-0.5, static_cast<double>(std::max<qsizetype>(barCount, 1)) - 0.5);
+      const int rows =
+          std::max(1, (Design().height - kPlotFrame) / (QFontMetrics(leftPositions_->labelsFont()).height() + 2));
+      double step = 1;
+      for (const double s : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0}) {
+        step = s;
+        if (static_cast<double>(barCount) / s <= rows) break;
+      }
+      leftPositions_->setTickInterval(step);
+    }
     if (leftCategory_) {
+      // Each bar's own label; a bar without one shows its position.
       QStringList categories;
-      for (qsizetype i = 0; i < barCount; ++i) categories << QString::number(i);
+      for (auto& s : series_) {
+        if (s->Design().kind != SeriesKind::HorizontalBar) continue;
+        const auto pts = s->Points();
+        for (qsizetype i = categories.size(); i < static_cast<qsizetype>(pts.size()); ++i) {
+          const auto& label = pts[static_cast<std::size_t>(i)].label;
+          categories << (label.empty() ? QString::number(i) : Q(label));
+        }
+      }
       if (leftCategory_->categories() != categories) {
         leftCategory_->clear();
         if (!categories.isEmpty()) leftCategory_->append(categories);
       }
     }
   }
+
+  // Animations run only while the player zooms: a report fills the charts
+  // without them.
+  void StopAnimating() { chart_->setAnimationOptions(QChart::NoAnimation); }
 
  private:
   static QFont SmallFont(bool bold) {
@@ -193,14 +248,38 @@ class QtChart final : public QtControl {
     return axis;
   }
 
+  // Starts the chart's animations when the player presses a mouse button
+  // on it, so that the zoom that follows is animated.
+  class ZoomWatch final : public QObject {
+   public:
+    explicit ZoomWatch(QChart* chart) : chart_(chart) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress)
+        chart_->setAnimationOptions(QChart::GridAxisAnimations | QChart::SeriesAnimations);
+      return false;
+    }
+
+   private:
+    QChart* chart_;
+  };
+
+  // Pixels of a chart's height that its title and bottom axis take.
+  static constexpr int kPlotFrame = 64;
+  // The chart draws its plot area's background at 0, the grid at 2 and the
+  // axes at 3: the walls' frame goes over the grid, under the axes.
+  static constexpr qreal kWallsZ = 2.5;
+
   QChart* chart_;
+  ZoomWatch zoomWatch_{chart_};
   QValueAxis* bottom_ = nullptr;
   QValueAxis* leftValue_ = nullptr;
-  QBarCategoryAxis* leftCategory_ = nullptr;
+  QValueAxis* leftPositions_ = nullptr;       // a bar series' positions as plain numbers
+  QBarCategoryAxis* leftCategory_ = nullptr;  // or as the bars' own labels
   std::vector<std::unique_ptr<QtSeries>> series_;
 };
 
 void QtSeries::Clear() {
+  chart_.StopAnimating();
   points_.clear();
   if (line_) line_->clear();
   if (bars_) bars_->remove(0, bars_->count());
@@ -208,9 +287,17 @@ void QtSeries::Clear() {
 }
 
 void QtSeries::Add(double value, std::string_view label, Colour colour) {
+  chart_.StopAnimating();
   const auto n = static_cast<double>(points_.size());
   points_.push_back({value, std::string(label), colour});
-  if (line_) line_->append(n, value);
+  if (line_) {
+    // Kept in ascending order of the horizontal value where the design asks
+    // for it, in the order added otherwise.
+    int at = line_->count();
+    if (design_.ascendingX)
+      while (at > 0 && line_->at(at - 1).x() > n) --at;
+    line_->insert(at, QPointF(n, value));
+  }
   if (bars_) bars_->append(value);
   chart_.Update();
 }

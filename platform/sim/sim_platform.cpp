@@ -397,6 +397,9 @@ void SimPlatform::Execute(const Command& c) {
       if (takesInput) w->Click(c.x, c.y);
       return;
     }
+    case K::Call:
+      if (c.call) c.call();
+      return;
     default:
       break;
   }

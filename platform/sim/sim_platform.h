@@ -7,6 +7,7 @@
 // lives in memory and sounds are recorded rather than played.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,11 +20,13 @@
 
 namespace zintar::sim {
 
-// One scripted player action at a virtual time.
+// One scripted player action at a virtual time. A Call is no player
+// action: it runs a test's own code at that moment of the run, as one event
+// of the loop, while every window exists; it runs behind a modal window too.
 struct Command {
   // ClickWindow clicks at client point (x, y) of the window `name`; tests
   // build it to click the other windows, no script line makes one.
-  enum class Kind { Click, ClickTarget, DoubleClick, Cursor, Menu, Key, Close, Quit, ClickWindow };
+  enum class Kind { Click, ClickTarget, DoubleClick, Cursor, Menu, Key, Close, Quit, ClickWindow, Call };
   int line = 0;
   std::int64_t t = 0;
   Kind kind = Kind::Click;
@@ -31,6 +34,7 @@ struct Command {
   int y = 0;
   std::string name;  // menu item name, or the window of ClickWindow
   ShortCut key = 0;
+  std::function<void()> call;  // what a Call runs
 };
 
 // A registry value: a 32-bit integer, or text standing for a value of any
@@ -245,6 +249,9 @@ class SimPlatform final : public Platform, public Application, public Clock, pub
   // The settings key after the run, or none when it does not exist.
   const std::optional<RegistryKey>& SettingsKey() const { return hklm_settings_; }
   SimWindow* FindWindow(std::string_view name);
+  // True once the program's windows have been destroyed at the end of the
+  // run: their record can still be read, but no routine may act on them.
+  bool WindowsDestroyed() const { return destroyed_; }
 
   // Used by the adapter's own parts.
   std::uint64_t NextSequence() { return ++sequence_; }

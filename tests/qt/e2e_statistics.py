@@ -3,8 +3,9 @@
 
 Starts `zintar` on its own Xvfb display, closes the credits window, starts a
 game, clicks the targets it finds for the whole game as a player would
-(about two minutes and three quarters of real time), and checks that the
-statistics window "Statistica" opens when the game ends, with its top-left
+(about two minutes and three quarters of real time), checks that the
+clicks landed (the score label changes again and again during the game),
+and that the statistics window "Statistica" opens when the game ends, with its top-left
 corner on the main window's, and that each of its five tabs shows something
 different. With SHOTS_DIR each tab is saved there as statistics-N-NAME.png.
 
@@ -17,10 +18,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import CLIENT_H, Game, blue_target, fail  # noqa: E402
+from e2e_click_target import CLIENT_H, Game, blue_target, fail, label_pixels  # noqa: E402
 
 TABS = ["main", "action-sec", "Capturing", "Reaction", "Help"]
 GAME_MS = 165604 - 500  # a whole game, from the start to target 8's retirement
+# A whole game offers 288 appearances; a player who clicks what he sees
+# catches far more than this.
+MIN_SCORE_CHANGES = 20
 
 
 def main():
@@ -42,14 +46,28 @@ def main():
         game.click(ox + 240 + 80, oy + 225 + 27)
         started = time.monotonic()
         clicks = 0
+        # Every change of the score label is at least one hit: the label
+        # only changes when a click lands on a target.
+        time.sleep(0.3)
+        last = label_pixels(game.shot(), ox, oy)
+        if not last:
+            fail("the score label shows no green text at the start of the game")
+        changes = 0
         # Play until the game is nearly over, then wait for the report.
         while time.monotonic() - started < GAME_MS / 1000.0 - 3:
-            target = blue_target(game.shot(), ox, oy)
+            screen = game.shot()
+            label = label_pixels(screen, ox, oy)
+            if label != last:
+                changes += 1
+                last = label
+            target = blue_target(screen, ox, oy)
             if target:
                 game.click(target[0], target[1])
                 clicks += 1
             time.sleep(0.2)
-        print("clicked %d targets" % clicks)
+        print("clicked %d targets; the score label changed %d times" % (clicks, changes))
+        if changes < MIN_SCORE_CHANGES:
+            fail("only %d of %d clicks changed the score label: the clicks did not land" % (changes, clicks))
         sx, sy, sw, sh = game.window("Statistica", timeout=120)
         print("statistics window %d,%d %dx%d" % (sx, sy, sw, sh))
         if (sx, sy) != (mx, my):

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "qt_fixture.h"
+#include "ui/about_window.h"
 
 namespace zintar::qt::testing {
 namespace {
@@ -156,6 +157,62 @@ TEST_F(MenuTest, CtrlNTwiceTakesTheTitleBarAwayAndBack) {
   EXPECT_EQ(Main().Top(), top);
   EXPECT_EQ(Main().Height(), height);
   EXPECT_TRUE(Main().Item("ShowStatBar")->Checked());
+}
+
+// With the menu bar hidden every shortcut still acts, each once: the
+// statistics and about windows open modally at their places, transparency
+// flips both windows, the title bar goes, and Ctrl+X ends the program.
+class HiddenMenuTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    platform_->CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.FAboutMe = &w; });
+  }
+  // Presses the key, which opens a window modally; notes where it stands
+  // while shown, then closes it.
+  QPoint OpensModally(Qt::Key key, Window& w) {
+    bool shown = false;
+    QPoint at;
+    QTimer::singleShot(150, [&] {
+      shown = w.Showing();
+      at = {w.Left() - Main().Left(), w.Top() - Main().Top()};
+      w.Close();
+    });
+    Press(key);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(w.Showing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main().Form(); }, 2000));
+    return at;
+  }
+
+  AboutWindow about_{windows_};
+};
+
+TEST_F(HiddenMenuTest, EveryShortcutActsWithTheMenuBarHidden) {
+  Press(Qt::Key_M);
+  ASSERT_FALSE(Shown("N1"));
+  ASSERT_FALSE(Shown("N7"));
+  ASSERT_FALSE(Shown("N3"));
+
+  EXPECT_EQ(OpensModally(Qt::Key_S, *windows_.FStatistic), QPoint(0, 0));
+  EXPECT_EQ(OpensModally(Qt::Key_F1, *windows_.FAboutMe), QPoint(170, 200));
+
+  state_.CpuMHz = 2000;
+  Press(Qt::Key_B);
+  EXPECT_TRUE(Main().Item("BendForm")->Checked());
+  EXPECT_TRUE(Main().AlphaBlend());
+  EXPECT_TRUE(windows_.FStatistic->AlphaBlend());
+  EXPECT_NEAR(Main().Form()->windowOpacity(), 220.0 / 255, 0.01);
+
+  const int height = Main().Height();
+  Press(Qt::Key_N);
+  EXPECT_EQ(Main().GetBorderStyle(), BorderStyle::None);
+  EXPECT_EQ(Main().Height(), height - 30);
+  EXPECT_FALSE(Shown("N1"));  // the menu bar stays hidden
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main().Form(); }, 2000));
+  Press(Qt::Key_X);
+  EXPECT_FALSE(Main().Showing());
 }
 
 }  // namespace

@@ -258,7 +258,9 @@ TEST(StatisticsWindow, ChartsWithTitlesAxisTitlesAndSeries) {
     }
     // Shared by every chart.
     EXPECT_FALSE(chart.legendVisible) << want.name;
-    EXPECT_FALSE(chart.view3D) << want.name;
+    const std::string name = want.name;
+    EXPECT_EQ(chart.view3DWalls, name != "Chart7") << name;
+    EXPECT_EQ(chart.animatedZoom, name == "Chart1") << name;
     EXPECT_EQ(chart.backWallColour, kWhite) << want.name;
     EXPECT_TRUE(chart.backWallTransparent) << want.name;
     EXPECT_EQ(chart.marginRight, 2) << want.name;
@@ -278,7 +280,6 @@ TEST(StatisticsWindow, ChartsWithTitlesAxisTitlesAndSeries) {
   const SeriesDesign& bars = histogram.series.front();
   EXPECT_TRUE(bars.gradient);
   EXPECT_TRUE(bars.marksVisible);
-  EXPECT_EQ(bars.marksArrowLength, 20);
 }
 
 }  // namespace

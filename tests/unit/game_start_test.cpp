@@ -111,5 +111,77 @@ TEST(StartGame, NothingStartsBehindTheCreditsWindow) {
   EXPECT_EQ(doc["modal"], Json::parse(R"([[0,"FLicensing","open"],[400,"FLicensing","close"]])"));
 }
 
+// "Старт" in level 2, 864 ms into target 1's first cycle (interval 56) and
+// 764 ms into target 2's: target 1's timer keeps its period and its picture
+// restarts at 1 x 1 in place, target 2 cycles on untouched. The old
+// targets belong to the new game: a hit on target 2 counts in it, target 2
+// retiring at 39160 finds Level 1 and changes nothing, and target 1, 17
+// ticks later than it would have (952 ms), retires at its level and opens
+// the pause before level 2.
+TEST(StartGame, DuringLevel2TheOldTargetsPlayOnInTheNewGame) {
+  const std::string play = "at 21500 key Ctrl+G\nat 22000 click-target 2\n";
+  const Json hit = At(22000, play);
+  EXPECT_EQ(hit["state"]["Level"], 1);
+  EXPECT_EQ(hit["state"]["Score"], 1);
+  EXPECT_EQ(hit["state"]["HitCount"], 1);
+  EXPECT_EQ(hit["main"]["Label2"], "1 ");
+  EXPECT_FALSE(hit["main"]["Panel2"]["visible"]);
+  EXPECT_EQ(hit["state"]["HitTimeLog"][1], 500254);  // 12:00:22.000
+  // StartGame marks every target's appearance stamp as pending, so target
+  // 2's next tick, at 21520 (500249), stamped it afresh mid-cycle.
+  EXPECT_EQ(hit["state"]["ReactionLog"][1], 5);
+  EXPECT_TRUE(hit["main"]["timers"]["size"]["enabled"]);
+  EXPECT_EQ(hit["main"]["timers"]["size"]["interval"], 56);
+
+  struct Moment {
+    std::int64_t t;
+    int level, nextTarget;
+    bool target1, target2, pause;  // cycle timers and TweekerON enabled
+  };
+  const Moment moments[] = {
+      {39159, 1, 2, true, true, false},   // target 2's last cycle
+      {39160, 1, 2, true, false, false},  // target 2 retires outside its level
+      {40011, 1, 2, true, false, false},  // target 1's last tick but one
+      {40012, 2, 1, false, false, true},  // target 1 retires at level 1
+      {41411, 2, 1, false, false, true},  // the pause of 1400 ms
+      {41512, 2, 2, true, false, false},  // level 2 launches target 1 ...
+      {41612, 2, 3, true, true, false},   // ... and target 2
+  };
+  for (const auto& m : moments) {
+    const Json doc = At(m.t, play);
+    EXPECT_EQ(doc["state"]["Level"], m.level) << m.t;
+    EXPECT_EQ(doc["state"]["NextTarget"], m.nextTarget) << m.t;
+    EXPECT_EQ(doc["main"]["timers"]["size"]["enabled"], m.target1) << m.t;
+    EXPECT_EQ(doc["main"]["timers"]["size2"]["enabled"], m.target2) << m.t;
+    EXPECT_EQ(doc["main"]["timers"]["TweekerON"]["enabled"], m.pause) << m.t;
+    EXPECT_EQ(doc["state"]["Score"], 1) << m.t;
+  }
+  EXPECT_EQ(At(40012, play)["main"]["timers"]["TweekerON"]["interval"], 1400);
+}
+
+// "Старт" in level 8 while every target is in its first cycle: the new
+// game is in level 1 when the old target 8 retires, at the time it would
+// have in the old game, and that ends the new game at once with its own
+// report: one start line, then the hit on target 5.
+TEST(StartGame, DuringLevel8TheOldTarget8EndsTheNewGame) {
+  const std::int64_t end = 165604;  // the old game's end
+  const Json doc = Sim(StartedAt500("at 147600 key Ctrl+G\nat 148000 click-target 5\n"));
+  EXPECT_EQ(doc["end_ms"], end);
+  EXPECT_EQ(doc["state"]["Level"], 1);
+  EXPECT_EQ(doc["state"]["Score"], 1);
+  EXPECT_TRUE(doc["main"]["Bstart"]["visible"]);
+  for (int k = 1; k <= 8; ++k) {
+    const std::string n = std::to_string(k);
+    EXPECT_FALSE(doc["main"]["Panel" + n]["visible"]) << k;
+    EXPECT_FALSE(doc["main"]["timers"][k == 1 ? "size" : "size" + n]["enabled"]) << k;
+  }
+  const Json& modal = doc["modal"];
+  ASSERT_EQ(modal.size(), 4u);
+  EXPECT_EQ(modal[2], Json::array({end, "FStatistic", "open"}));
+  EXPECT_EQ(doc["statistic"]["Memo1"], Json::array({"", "12:00:00", "12:02:27", "Время кликов:", "501712"}));
+  EXPECT_EQ(doc["statistic"]["Memo2"].size(), 2u);
+  EXPECT_EQ(doc["statistic"]["EditIn"], "100%");
+}
+
 }  // namespace
 }  // namespace zintar

@@ -137,22 +137,25 @@ TEST_F(SoundSwitches, DecideWhatAHitAndAMissPlay) {
       {true, true, false, {{0, "sound\\firstblood.wav", 1}}},
       {true, true, true, {{0, "sound\\firstblood.wav", 1}, {0, "sound\\miss.wav", 1}}},
   };
-  for (const auto& c : cases) {
-    const std::size_t before = platform().Sounds().size();
-    Check("SoundCaptured", c.captured);
-    Check("SoundReward", c.reward);
-    Check("SoundMiss", c.miss);
-    Check("SoundFon", !c.miss);  // stored only; never heard
-    state().Score = 0;
-    game().HitTarget(1);
-    game().CountMiss();
-    const auto& all = platform().Sounds();
-    ASSERT_EQ(all.size() - before, c.expected.size());
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_EQ(all[before + i].path, c.expected[i].path);
-      EXPECT_EQ(all[before + i].flags, c.expected[i].flags);
+  RunOnIdleGame([&] {
+    for (const auto& c : cases) {
+      const std::size_t before = platform().Sounds().size();
+      Check("SoundCaptured", c.captured);
+      Check("SoundReward", c.reward);
+      Check("SoundMiss", c.miss);
+      Check("SoundFon", !c.miss);  // stored only; never heard
+      state().Score = 0;
+      game().HitTarget(1);
+      game().CountMiss();
+      const auto& all = platform().Sounds();
+      ASSERT_EQ(all.size() - before, c.expected.size());
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(all[before + i].path, c.expected[i].path);
+        EXPECT_EQ(all[before + i].flags, c.expected[i].flags);
+      }
     }
-  }
+  });
+  EXPECT_EQ(platform().Errors(), std::vector<std::string>{});
 }
 
 TEST_F(SoundSwitches, AreReadAtEachClickThroughTheMenu) {
@@ -170,40 +173,48 @@ TEST_F(SoundSwitches, AreReadAtEachClickThroughTheMenu) {
 // label and the sound, but are not logged, and nothing is written past the
 // last slot.
 TEST_F(SoundSwitches, HitsPastTheLastLogSlotCountButAreNotLogged) {
-  Check("SoundCaptured", true);
-  state().HitCount = 248;
-  state().Score = 248;
-  game().HitTarget(2);
-  EXPECT_EQ(state().HitCount, 249);
-  const Stamp logged = state().HitTimeLog[249];
-  EXPECT_NE(logged, 0);
-  state().HitTimeLog[249] = 12345;
-  game().HitTarget(2);
-  EXPECT_EQ(state().HitCount, 250);
-  EXPECT_EQ(state().Score, 250);
-  EXPECT_EQ(state().LoggedHits(), 249);
-  EXPECT_EQ(state().HitTimeLog[249], 12345);
-  EXPECT_EQ(form1().Get<TextControl>("Label2").Text(), "250 ");
-  EXPECT_EQ(platform().Sounds().back().path, kHit);
+  RunOnIdleGame([&] {
+    Check("SoundCaptured", true);
+    state().HitCount = 248;
+    state().Score = 248;
+    game().HitTarget(2);
+    EXPECT_EQ(state().HitCount, 249);
+    const Stamp logged = state().HitTimeLog[249];
+    EXPECT_NE(logged, 0);
+    state().HitTimeLog[249] = 12345;
+    game().HitTarget(2);
+    EXPECT_EQ(state().HitCount, 250);
+    EXPECT_EQ(state().Score, 250);
+    EXPECT_EQ(state().LoggedHits(), 249);
+    EXPECT_EQ(state().HitTimeLog[249], 12345);
+    EXPECT_EQ(form1().Get<TextControl>("Label2").Text(), "250 ");
+    EXPECT_EQ(platform().Sounds().back().path, kHit);
+  });
+  EXPECT_EQ(platform().Errors(), std::vector<std::string>{});
 }
 
+// The generator is seeded by hand, so the place is the worked one: after
+// RandomSeed(0) the draws 346 and 130 give Top 44 and Left 42.
 TEST_F(SoundSwitches, RespawnsPastTheLastPositionEntryStillPlaceTheTarget) {
-  state().PositionIndex = GameState::kPositionSlots - 1;
-  const auto lastEntry = state().PositionLog.back();
-  Control& p = form1().Get<Control>("Panel2");
-  state().Shrinking[2] = true;
-  p.SetWidth(2);
-  p.SetHeight(2);
-  game().TickTarget(2);
-  EXPECT_EQ(state().PositionIndex, GameState::kPositionSlots);
-  EXPECT_EQ(state().PositionLog.back().first, lastEntry.first);
-  EXPECT_EQ(state().PositionLog.back().second, lastEntry.second);
-  EXPECT_GE(p.Top(), 40);
-  EXPECT_LE(p.Top(), 449);
-  EXPECT_GE(p.Left(), 40);
-  EXPECT_LE(p.Left(), 544);
-  EXPECT_TRUE(p.Visible());
-  EXPECT_EQ(state().SpawnCount, 1);
+  RunOnIdleGame([&] {
+    state().PositionIndex = GameState::kPositionSlots - 1;
+    const auto lastEntry = state().PositionLog.back();
+    Control& p = form1().Get<Control>("Panel2");
+    state().Shrinking[2] = true;
+    p.SetWidth(2);
+    p.SetHeight(2);
+    game().Generator().RandomSeed(0);
+    game().TickTarget(2);
+    EXPECT_EQ(state().PositionIndex, GameState::kPositionSlots);
+    EXPECT_EQ(state().PositionLog.back().first, lastEntry.first);
+    EXPECT_EQ(state().PositionLog.back().second, lastEntry.second);
+    EXPECT_EQ(p.Top(), 44);
+    EXPECT_EQ(p.Left(), 42);
+    EXPECT_EQ(p.Width(), 2);
+    EXPECT_TRUE(p.Visible());
+    EXPECT_EQ(state().SpawnCount, 1);
+  });
+  EXPECT_EQ(platform().Errors(), std::vector<std::string>{});
 }
 
 TEST(Midnight, AReactionSpanningMidnightIsNegative) {
@@ -215,6 +226,38 @@ TEST(Midnight, AReactionSpanningMidnightIsNegative) {
   EXPECT_EQ(s["HitTimeLog"][1], 5);            // 00:00:00.500
   EXPECT_EQ(s["ReactionLog"][1], 5 - 999992);  // appearance at 23:59:59.322
   EXPECT_EQ(s["SpawnCount"], 288);             // the game goes on to its end
+}
+
+// Target 1 respawns at 3848 as a 2 x 2 square at a new place; its next tick
+// comes at 3899 (interval 51) and takes the new appearance stamp. A hit in
+// between is measured against the stamp of the previous appearance, taken
+// at 656 (500007); the next tick still takes the new stamp, though the
+// square is hidden by then.
+TEST(HitBetweenRespawnAndTick, IsMeasuredFromThePreviousAppearance) {
+  struct Case {
+    std::int64_t click;
+    Stamp hitStamp, reaction;
+  };
+  const Case cases[] = {
+      {3849, 500044, 37},  // right after the respawn
+      {3898, 500045, 38},  // the last millisecond before the tick
+      {3899, 500045, 38},  // at the tick's own moment, before the tick runs
+      {3900, 500045, 0},   // after the tick: the new appearance
+  };
+  for (const auto& c : cases) {
+    const std::string t = std::to_string(c.click);
+    const Json doc = Sim(StartedAt500("at " + t + " click-target 1\nend 3949\n"));
+    const auto& s = doc["state"];
+    EXPECT_EQ(s["HitCount"], 1) << c.click;
+    EXPECT_EQ(s["MissCount"], 0) << c.click;
+    EXPECT_EQ(s["HitTimeLog"][1], c.hitStamp) << c.click;
+    EXPECT_EQ(s["ReactionLog"][1], c.reaction) << c.click;
+    EXPECT_EQ(s["AppearStamp"][0], 500045) << c.click;
+    EXPECT_FALSE(s["StampPending"][0]) << c.click;
+    EXPECT_EQ(s["PositionIndex"], 2) << c.click;  // the cursor sample of the new appearance
+    EXPECT_FALSE(doc["main"]["Panel1"]["visible"]) << c.click;
+    EXPECT_EQ(doc["main"]["Panel1"]["width"], 4) << c.click;  // grown once while hidden
+  }
 }
 
 }  // namespace

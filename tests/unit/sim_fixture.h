@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/sim/sim_platform.h"
@@ -21,21 +26,60 @@ inline Json Sim(const std::string& script) { return sim::RunScriptText(script); 
 // credits window was closed at 0. Target 1 is launched at 600.
 inline std::string StartedAt500(const std::string& more = "") { return "at 0 close\nat 500 click 320 250\n" + more; }
 
-// The whole program after a run with no player action: every window
-// exists and the engine is wired, so single routines can be called
-// directly and their effects read from the windows and the state.
+// A piece of a test that runs inside the program's run, at a virtual time.
+struct RunStep {
+  std::int64_t t;
+  std::function<void()> body;
+};
+
+// The whole program run on a script, with the test's own checks run inside
+// the run at their virtual times, as events of the loop, while every window
+// exists: that is where single routines may be called and the windows
+// read. After the run the windows are destroyed; only the platform's record
+// (sounds, errors, modal windows, the settings key) and the game state may
+// be read then.
 class ProgramFixture : public ::testing::Test {
  protected:
-  ProgramFixture() : platform_(sim::SimConfig{}, {}, std::nullopt), program_(platform_) { program_.Run(); }
+  // Each check runs after the script's own commands at its time.
+  void Run(const std::string& script, std::vector<RunStep> checks) {
+    sim::Script s = sim::ParseScript(script);
+    for (auto& c : checks) {
+      sim::Command call;
+      call.kind = sim::Command::Kind::Call;
+      call.t = c.t;
+      call.call = std::move(c.body);
+      const auto at = std::upper_bound(s.commands.begin(), s.commands.end(), call.t,
+                                       [](std::int64_t t, const sim::Command& cmd) { return t < cmd.t; });
+      s.commands.insert(at, std::move(call));
+    }
+    platform_.emplace(s.config, std::move(s.commands), s.endAt);
+    program_.emplace(*platform_);
+    program_->Run();
+  }
+  // The credits window closed at 0, then the body at 0 on the idle game.
+  void RunOnIdleGame(std::function<void()> body) { Run("at 0 close\n", {{0, std::move(body)}}); }
 
-  Game& game() { return program_.Main().GetGame(); }
-  GameState& state() { return program_.State(); }
-  Window& form1() { return *program_.Windows().Form1; }
-  sim::SimPlatform& platform() { return platform_; }
+  Game& game() {
+    ExpectWindowsAlive();
+    return program_->Main().GetGame();
+  }
+  GameState& state() { return program_->State(); }
+  Window& window(const char* name) {
+    ExpectWindowsAlive();
+    return *platform_->FindWindow(name);
+  }
+  Window& form1() { return window("Form1"); }
+  sim::SimPlatform& platform() { return *platform_; }
   void Check(const char* item, bool on) { form1().Get<MenuItem>(item).SetChecked(on); }
 
-  sim::SimPlatform platform_;
-  Program program_;
+ private:
+  void ExpectWindowsAlive() {
+    if (!platform_) throw std::logic_error("the program has not run yet");
+    EXPECT_FALSE(platform_->WindowsDestroyed()) << "a routine reached a window the program has already destroyed";
+  }
+
+  std::optional<sim::SimPlatform> platform_;
+  std::optional<Program> program_;
 };
 
 }  // namespace zintar::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/game.h"
 #include "engine/game_state.h"
 #include "sim_fixture.h"
@@ -58,14 +60,32 @@ TEST_P(GeneratorTest, DrawsAfterASeed) {
 INSTANTIATE_TEST_SUITE_P(WorkedValues, GeneratorTest,
                          ::testing::Values(SeedCase{0, 346, 130, 44, 42}, SeedCase{1, 130, 10982, 41, 208}));
 
-TEST(Generator, StaysInRangeAndWrapsWithoutOverflow) {
+// From the largest seed every step wraps past 2^32. The draws are the ones
+// worked out by hand in unsigned 32-bit arithmetic; a lost carry, a signed
+// overflow or a wrong shift changes them.
+TEST(Generator, WrapsPast32BitsFromTheLargestSeed) {
   PositionGenerator g;
   g.RandomSeed(0xFFFFFFFFu);
+  EXPECT_EQ(g.RandomNext(), 561);
+  EXPECT_EQ(g.RandomNext(), 22046);
+  EXPECT_EQ(g.RandomNext(), 20874);
+  EXPECT_EQ(g.RandomNext(), 23292);
+}
+
+// The draws are 15 bits wide: both ends of 0 to 32767 come up, so a mask
+// or shift that loses a bit (and a range of 0 to 16383) shows here.
+TEST(Generator, DrawsReachBothEndsOfTheirRange) {
+  PositionGenerator g;
+  g.RandomSeed(0xFFFFFFFFu);
+  std::int32_t lo = 32767, hi = 0;
   for (int i = 0; i < 100000; ++i) {
     const auto v = g.RandomNext();
-    ASSERT_GE(v, 0);
-    ASSERT_LE(v, 32767);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
   }
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 32767);
+  EXPECT_EQ(g.State(), 3683101228u);
 }
 
 }  // namespace
