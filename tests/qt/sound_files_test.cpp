@@ -63,9 +63,13 @@ TEST_F(SoundRoots, AnAbsolutePathNamesItsFileOnly) {
 }
 
 TEST(DefaultSoundRoots, StartWithTheWorkingFolderAndEndBesideTheExecutable) {
-  const QStringList roots = DefaultSoundRoots();
+  QTemporaryDir elsewhere;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+  QStringList roots = DefaultSoundRoots();
+  QDir::setCurrent(previous);
   ASSERT_GE(roots.size(), 2);
-  EXPECT_EQ(roots.front(), QDir::cleanPath(QDir::currentPath()));
+  EXPECT_EQ(roots.front(), QDir::cleanPath(elsewhere.path()));
   EXPECT_EQ(roots.back(), QDir::cleanPath(QCoreApplication::applicationDirPath()));
   EXPECT_EQ(roots.removeDuplicates(), 0);
 }
