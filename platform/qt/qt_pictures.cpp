@@ -1,3 +1,5 @@
+// The pictures of the designs, at the screen's density.
+
 #include "platform/qt/qt_pictures.h"
 
 #include <QFileInfo>
