@@ -5,7 +5,8 @@ Installs the build into a fresh prefix and checks that the executable, the
 thirteen sounds, the desktop entry, the icon at every size of the hicolor
 theme, the AppStream metadata, the manual page, the copyright and the
 changelog are each in their standard place; that the desktop entry passes
-`desktop-file-validate` and the metadata `appstreamcli validate --no-net`;
+`desktop-file-validate` (silent) and the metadata `appstreamcli validate
+--no-net --strict` (no issue above pedantic);
 and that every screenshot the metadata names is one of docs/screenshots/.
 
 usage: release_files.py BUILD_DIR SOURCE_DIR
@@ -63,7 +64,7 @@ def main():
             elif png_size(icon) != (px, px):
                 failures.append("icon %dx%d is %dx%d" % ((px, px) + png_size(icon)))
 
-        for cmd in (["desktop-file-validate", desktop], ["appstreamcli", "validate", "--no-net", metainfo]):
+        for cmd in (["desktop-file-validate", desktop], ["appstreamcli", "validate", "--no-net", "--strict", metainfo]):
             if not shutil.which(cmd[0]):
                 failures.append("%s is not installed (scripts/setup-deps.sh installs it)" % cmd[0])
                 continue
