@@ -173,11 +173,13 @@ def deb(build):
         package = os.path.join(tmp, debs[0])
         print("built %s in %.0f s" % (debs[0], time.monotonic() - started))
 
+        phase = time.monotonic()
         r = subprocess.run(["lintian", "--fail-on", "error", package], capture_output=True, text=True, timeout=300)
-        print("lintian:\n" + (r.stdout or "(nothing to say)\n"))
+        print("lintian, %.0f s:\n%s" % (time.monotonic() - phase, r.stdout or "(nothing to say)\n"))
         if r.returncode != 0:
             fail("lintian finds errors")
 
+        phase = time.monotonic()
         before = installed_packages()
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
         subprocess.run(sudo + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600",
@@ -191,9 +193,12 @@ def deb(build):
                      "/usr/share/doc/zintar/copyright"]:
             if path not in files or not os.path.isfile(path):
                 fail("the package did not install " + path)
-        print("installed: %d paths" % len(files))
+        print("installed %d paths in %.0f s" % (len(files), time.monotonic() - phase))
 
+        phase = time.monotonic()
         play("/usr/games/zintar")
+        print("played in %.0f s" % (time.monotonic() - phase))
+        phase = time.monotonic()
 
         subprocess.run(sudo + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600",
                                "purge", "-y", "-q", "zintar"], check=True, stdout=subprocess.DEVNULL, timeout=600)
@@ -205,7 +210,8 @@ def deb(build):
             fail("files left after the purge: %s" % left)
         if installed_packages() != before:
             fail("the installed packages differ from before the test")
-        print("removed: dpkg knows no zintar, its files are gone, the packages are as before")
+        print("removed in %.0f s: dpkg knows no zintar, its files are gone, the packages are as before"
+              % (time.monotonic() - phase))
         return 0
     finally:
         if installed:
