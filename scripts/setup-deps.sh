@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation
   espeak-ng sox libsox-fmt-base
   python3
+  openbox wmctrl
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

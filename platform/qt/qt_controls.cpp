@@ -19,6 +19,7 @@
 
 #include "platform/qt/click_area.h"
 #include "platform/qt/qt_chart.h"
+#include "platform/qt/qt_pictures.h"
 
 namespace zintar::qt {
 
@@ -273,7 +274,7 @@ std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlCont
   switch (d.kind) {
     case ControlKind::Picture: {
       auto* w = NewWidget<PictureWidget>(ctx);
-      const QPixmap pix(QStringLiteral(":/") + QString::fromStdString(d.picture));
+      const QPixmap pix = LoadPicture(QString::fromStdString(d.picture));
       if (pix.isNull()) {
         Paint(w, kBlack, kBlack, true);  // a missing picture shows black
       } else {

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/qt/qt_sound_files.h"
+
 namespace zintar::qt {
 
 namespace {
@@ -155,11 +157,16 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
   source_.SetFormat(format_);
   monotonic_.start();
 
-  // Every file of the sound folder, decoded once.
-  const QDir dir(QDir::current().absoluteFilePath(options_.folder));
-  for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name)) {
-    const QString path = QDir::cleanPath(fi.absoluteFilePath());
-    clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
+  // Every file of the sound folders, decoded once: for each name, the file
+  // the game would play.
+  roots_ = options_.roots.isEmpty() ? DefaultSoundRoots() : options_.roots;
+  for (const QString& root : roots_) {
+    const QDir dir(QDir(root).absoluteFilePath(options_.folder));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+      const QString path = FindSoundFile((options_.folder + '/' + name).toStdString(), roots_);
+      if (!path.isEmpty() && !clips_.count(path))
+        clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
+    }
   }
 
   source_.open(QIODevice::ReadOnly);
@@ -211,15 +218,17 @@ int QtSoundPlayer::ClipsDecoded() const {
 }
 
 std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
-  const QString abs = AbsolutePath(path);
-  auto it = clips_.find(abs);
+  auto file = files_.find(path);
+  if (file == files_.end()) {
+    QString found = FindSoundFile(path, roots_);
+    if (found.isEmpty()) found = AbsolutePath(path);  // missing: silent
+    file = files_.emplace(std::string(path), found).first;
+  }
+  auto it = clips_.find(file->second);
   if (it != clips_.end()) return it->second;
-  // Sound files are named as on Windows, where case does not count.
-  for (const auto& [name, clip] : clips_)
-    if (name.compare(abs, Qt::CaseInsensitive) == 0) return clip;
-  // A file outside the sound folder is decoded at its first request.
-  auto clip = DecodeClip(abs, format_.sampleRate(), format_.channelCount());
-  clips_[abs] = clip;
+  // A file outside the sound folders is decoded at its first request.
+  auto clip = DecodeClip(file->second, format_.sampleRate(), format_.channelCount());
+  clips_[file->second] = clip;
   return clip;
 }
 

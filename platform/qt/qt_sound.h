@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -36,8 +37,12 @@ class QAudioSink;
 namespace zintar::qt {
 
 struct SoundOptions {
-  // The folder decoded at start-up, relative to the working directory.
+  // The sound folder decoded at start-up, relative to each root.
   QString folder = QStringLiteral("sound");
+  // The folders the game's sound paths are resolved against, in order;
+  // empty: the working folder, then the installed data folders, then the
+  // executable's folder (see qt_sound_files.h).
+  QStringList roots;
   // False: no audio device is opened; sounds play silently, by the clock.
   bool audioDevice = true;
   // The time source in milliseconds; empty: a monotonic clock.
@@ -84,8 +89,8 @@ class QtSoundPlayer final : public SoundPlayer {
   explicit QtSoundPlayer(SoundOptions options = {});
   ~QtSoundPlayer() override;
 
-  // Paths are relative to the working directory; backslashes are taken as
-  // folder separators.
+  // Paths are relative to the working directory, or else to the next root
+  // that holds the file; backslashes are taken as folder separators.
   void Play(std::string_view path, unsigned flags) override;
 
   // True while the current clip has samples left.
@@ -113,7 +118,9 @@ class QtSoundPlayer final : public SoundPlayer {
   QTimer feeder_;
   QByteArray chunk_;
   ClipSource source_;
+  QStringList roots_;
   std::map<QString, std::shared_ptr<const Clip>> clips_;  // by clean absolute path
+  std::map<std::string, QString, std::less<>> files_;     // game path -> the file it names
   std::shared_ptr<const Clip> current_;
   std::string currentPath_;
   std::int64_t startedMs_ = 0;

@@ -248,12 +248,11 @@ int QtWindow::Height() const { return form_->geometry().height() + Frame().top()
 
 // Before the window first shows, Qt places its frame at the point given;
 // afterwards the client area is placed from the frame known now.
-void QtWindow::MoveOuter(int left, int top) {
+void QtWindow::MoveOuter(int left, int top, const QMargins& f) {
   if (!form_->testAttribute(Qt::WA_WState_Created)) {
     form_->move(left, top);
     return;
   }
-  const QMargins f = Frame();
   form_->setGeometry(QRect(QPoint(left + f.left(), top + f.top()), form_->size()));
 }
 
@@ -290,13 +289,17 @@ void QtWindow::SetBorderStyle(BorderStyle s) {
   if (s == border_) return;
   const QRect outer(Left(), Top(), Width(), Height());
   const bool shown = form_->isVisible();
+  if (border_ != BorderStyle::None) titledFrame_ = Frame();
   border_ = s;
   form_->setWindowFlags(Flags());  // hides the window
   if (shown) form_->show();
-  const QMargins f = Frame();
+  // A window manager frames the shown window a moment later: until then
+  // the frame it gave the window before stands for the one to come.
+  QMargins f = Frame();
+  if (s != BorderStyle::None && f.isNull()) f = titledFrame_;
   form_->setFixedSize(std::max(0, outer.width() - f.left() - f.right()),
                       std::max(0, outer.height() - f.top() - f.bottom()));
-  MoveOuter(outer.left(), outer.top());
+  MoveOuter(outer.left(), outer.top(), f);
   ApplyOpacity();
   if (shown && !modal_) {
     form_->activateWindow();

@@ -137,7 +137,8 @@ class QtWindow final : public Window {
  private:
   Qt::WindowFlags Flags() const;
   QMargins Frame() const;
-  void MoveOuter(int left, int top);
+  void MoveOuter(int left, int top) { MoveOuter(left, top, Frame()); }
+  void MoveOuter(int left, int top, const QMargins& frame);
   int MenuBarHeight() const;
   void ApplyOpacity();
   void Build();
@@ -153,6 +154,9 @@ class QtWindow final : public Window {
   bool alphaBlend_;
   int alphaBlendValue_;
   BorderStyle border_;
+  // The frame the window manager last gave the window with its title bar:
+  // when the title bar comes back, the new frame is not known yet.
+  QMargins titledFrame_;
   bool modal_ = false;
   bool shownModally_ = false;
   QEventLoop* modalLoop_ = nullptr;

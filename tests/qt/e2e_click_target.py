@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The real game on a real X display, played as a player would.
 
-Starts `zintar` on its own Xvfb display, closes the credits window with a
+Starts `zintar` on its own Xvfb display under openbox, closes the credits window with a
 click on its Ok picture, starts a game with a click on the start picture,
 finds a growing target on a screenshot by its blue colour, clicks it, and
 checks what the screen then shows: the black field, the frame pieces at
@@ -12,7 +12,7 @@ usage: e2e_click_target.py ZINTAR WORKDIR [SHOTS_DIR]
 ZINTAR is the game's executable, WORKDIR the folder it runs in (the build
 folder, which holds sound/). With SHOTS_DIR the screenshots before and
 during the game are saved there as main-start.png and main-game.png.
-Uses xvfb, xdotool and imagemagick; exits non-zero on any failure and
+Uses xvfb, openbox, wmctrl, xdotool and imagemagick; exits non-zero on any failure and
 always ends its game and display.
 """
 
@@ -79,9 +79,13 @@ def is_green_text(c):
 
 
 class Game:
-    def __init__(self, exe, workdir):
+    """The game on its own Xvfb display under openbox, the window manager of
+    a player's desktop: frames, title bars and the stacking of modal windows
+    are the window manager's. `env` adds to the game's environment."""
+
+    def __init__(self, exe, workdir, env=None):
         self.tmp = tempfile.mkdtemp(prefix="zintar-e2e-")
-        self.xvfb = self.game = None
+        self.xvfb = self.wm = self.game = None
         read_fd, write_fd = os.pipe()
         # Xvfb picks a free display itself and tells its number.
         self.xvfb = subprocess.Popen(
@@ -95,6 +99,7 @@ class Game:
         self.display = ":" + number
         runtime = os.path.join(self.tmp, "run")
         os.mkdir(runtime, 0o700)
+        extra = env or {}
         env = dict(os.environ)
         env.update({
             "DISPLAY": self.display,
@@ -103,10 +108,27 @@ class Game:
             "XDG_RUNTIME_DIR": runtime,
             "PULSE_SERVER": "unix:" + os.path.join(self.tmp, "no-audio-server"),
         })
+        env.update(extra)
         self.env = env
+        self.start_window_manager()
         self.game = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(self.tmp, "game.log"), "w"),
                                      preexec_fn=die_with_parent)
+
+    def start_window_manager(self):
+        """openbox, with its default configuration, up before the game starts."""
+        if not shutil.which("openbox"):
+            fail("openbox is not installed (scripts/setup-deps.sh installs it)")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=open(os.path.join(self.tmp, "openbox.log"), "w"),
+                                   preexec_fn=die_with_parent)
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            r = subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True, text=True, timeout=10)
+            if r.returncode == 0 and "Openbox" in r.stdout:
+                return
+            time.sleep(0.1)
+        fail("openbox did not start")
 
     def xdotool(self, *args, timeout=15):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
@@ -122,13 +144,27 @@ class Game:
                                env=self.env, capture_output=True, text=True, timeout=10)
             ids = r.stdout.split()
             if ids:
-                geo = {}
-                for line in self.xdotool("getwindowgeometry", "--shell", ids[0]).splitlines():
-                    k, _, v = line.partition("=")
-                    geo[k] = v
-                return int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]), int(geo["HEIGHT"])
+                return self.geometry(ids[0])
             time.sleep(0.1)
         fail("no visible window %r" % title)
+
+    def window_id(self, title):
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                           env=self.env, capture_output=True, text=True, timeout=10)
+        ids = r.stdout.split()
+        return ids[0] if ids else None
+
+    def geometry(self, wid):
+        """A window's place on the screen and size, its frame left out.
+        (xwininfo, since xdotool counts a window manager's frame twice.)"""
+        out = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env, check=True, capture_output=True,
+                             text=True, timeout=10).stdout
+        info = {}
+        for line in out.splitlines():
+            k, _, v = line.strip().partition(":")
+            info[k] = v.strip()
+        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]), int(info["Width"]),
+                int(info["Height"]))
 
     def gone(self, title, timeout=10.0):
         end = time.monotonic() + timeout
@@ -152,7 +188,7 @@ class Game:
                         "+repage", path], check=True, timeout=20)
 
     def close(self):
-        for p in (self.game, self.xvfb):
+        for p in (self.game, self.wm, self.xvfb):
             if p and p.poll() is None:
                 p.terminate()
                 try:

@@ -96,6 +96,7 @@ class SoundRules : public ::testing::Test {
     SoundOptions o;
     o.audioDevice = false;
     o.nowMs = [this] { return now_; };
+    o.roots = {QDir::currentPath()};  // the test's folder only, whatever is installed
     return std::make_unique<QtSoundPlayer>(o);
   }
 

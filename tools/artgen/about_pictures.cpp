@@ -44,7 +44,8 @@ void catEye(QPainter& p, QPointF c, double rx, double ry) {
 QImage aboutCat(QSize size) {
   const double w = size.width();
   const double h = size.height();
-  QImage img(size, QImage::Format_RGB32);
+  QImage img(size * drawingScale(), QImage::Format_RGB32);
+  img.setDevicePixelRatio(drawingScale());
   img.fill(Qt::white);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -149,18 +150,19 @@ QImage aboutCat(QSize size) {
 
 // The game's name in dark letters on a blue speckled background.
 QImage aboutName(QSize size) {
-  QImage img(size, QImage::Format_RGB32);
+  QImage img(size * drawingScale(), QImage::Format_RGB32);
+  img.setDevicePixelRatio(drawingScale());
   QPainter p(&img);
   QLinearGradient sky(0, 0, 0, size.height());
   sky.setColorAt(0.0, QColor(96, 150, 232));
   sky.setColorAt(1.0, QColor(40, 86, 190));
-  p.fillRect(img.rect(), sky);
+  p.fillRect(QRect(QPoint(0, 0), size), sky);
   p.end();
 
-  // Speckles: single pixels a little lighter or darker than the blue.
+  // Speckles: single image pixels a little lighter or darker than the blue.
   Lcg rng(4301);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
       if (rng.unit() > 0.3) continue;
       const QColor c = QColor::fromRgb(img.pixel(x, y));
       const double k = 1.0 + rng.signedUnit() * 0.35;

@@ -40,7 +40,7 @@ QImage startButton(QSize size) {
   QImage img = blackImage(size);
   // Grey rounded border: brushed metal clipped to a rounded rectangle.
   QImage metal = blackImage(size);
-  brushMetal(metal, metal.rect(), Grain::Horizontal, 1201, flatPlate);
+  brushMetal(metal, QRect(QPoint(0, 0), size), Grain::Horizontal, 1201, flatPlate);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
   QPainterPath outer;

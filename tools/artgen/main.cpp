@@ -3,8 +3,11 @@
 // The main window is a black field framed by dark grey metal pieces; this
 // program paints those pieces, the name plate, the start picture, the target
 // orb, the application icon, the picture of the statistics window and the
-// about window's cat and name picture, all from code. The output is fully deterministic: the only "randomness" is a
-// fixed-seed generator, so running it twice gives the same files.
+// about window's cat and name picture, all from code; each also twice as
+// fine ("NAME@2x.EXT") for screens at 200 %, and the desktop icon at every
+// size of the icon theme (icons/hicolor/). The output is fully
+// deterministic: the only "randomness" is a fixed-seed generator, so running
+// it twice gives the same files.
 //
 // Regenerate the committed pictures from the top of the source tree:
 //
@@ -16,12 +19,14 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <cstdio>
 
+#include "paint.h"
 #include "pictures.h"
 
 namespace {
@@ -56,6 +61,10 @@ const Picture kPictures[] = {
     {"about_name.bmp", {120, 25}, "BMP", aboutName},
 };
 
+// The desktop's name of the game, and the sizes its icon is drawn at.
+constexpr const char* kAppId = "org.example.Zintar";
+constexpr int kThemeIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,22 +83,39 @@ int main(int argc, char** argv) {
   }
 
   int failures = 0;
-  for (const Picture& pic : kPictures) {
-    const QImage img = pic.draw(pic.size);
-    const QString path = out.filePath(QString::fromLatin1(pic.name));
-    if (img.size() != pic.size) {
-      std::fprintf(stderr, "zintar-artgen: %s came out %dx%d, wanted %dx%d\n", pic.name, img.width(), img.height(),
-                   pic.size.width(), pic.size.height());
+  auto save = [&](const QImage& img, const QString& path, const char* format, QSize wanted) {
+    if (img.size() != wanted) {
+      std::fprintf(stderr, "zintar-artgen: %s came out %dx%d, wanted %dx%d\n", qPrintable(path), img.width(),
+                   img.height(), wanted.width(), wanted.height());
       ++failures;
-      continue;
+      return;
     }
-    const int quality = QByteArray(pic.format) == "JPG" ? 92 : -1;
-    if (!img.save(path, pic.format, quality)) {
+    const int quality = QByteArray(format) == "JPG" ? 92 : -1;
+    if (!out.mkpath(QFileInfo(path).path()) || !img.save(path, format, quality)) {
       std::fprintf(stderr, "zintar-artgen: cannot write %s\n", qPrintable(path));
       ++failures;
-      continue;
+      return;
     }
     std::printf("%s %dx%d\n", qPrintable(path), img.width(), img.height());
+  };
+
+  // Each picture at the game's own size, then twice as fine as "NAME@2x.EXT"
+  // for screens at 200 %, where the game picks it up by itself.
+  for (const int scale : {1, 2}) {
+    setDrawingScale(scale);
+    for (const Picture& pic : kPictures) {
+      QString name = QString::fromLatin1(pic.name);
+      if (scale != 1) name.insert(name.lastIndexOf('.'), QStringLiteral("@%1x").arg(scale));
+      save(pic.draw(pic.size), out.filePath(name), pic.format, pic.size * scale);
+    }
+  }
+  setDrawingScale(1);
+
+  // The desktop icon, drawn anew at every size of the icon theme.
+  for (const int px : kThemeIconSizes) {
+    const QString path =
+        out.filePath(QStringLiteral("icons/hicolor/%1x%1/apps/%2.png").arg(px).arg(QLatin1String(kAppId)));
+    save(themeIcon(QSize(px, px)), path, "PNG", QSize(px, px));
   }
   return failures == 0 ? 0 : 1;
 }

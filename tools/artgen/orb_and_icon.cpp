@@ -39,11 +39,13 @@ namespace zintar::artgen {
 // supersampling instead of painted with small strokes.
 QImage targetOrb(QSize size) {
   QImage img = blackImage(size);
-  const int w = size.width();
-  const int h = size.height();
+  // Computed per image pixel: at twice the scale, twice as fine.
+  const int scale = drawingScale();
+  const int w = img.width();
+  const int h = img.height();
   const double cx = w / 2.0;
   const double cy = h / 2.0;
-  const double radius = std::min(w, h) / 2.0 - 0.3;
+  const double radius = std::min(w, h) / 2.0 - 0.3 * scale;
   constexpr int ss = 8;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -87,33 +89,11 @@ QImage targetOrb(QSize size) {
   return img;
 }
 
-// Application icon: a green wireframe ship over a scan-line screen.
-QImage appIcon(QSize size) {
-  const int w = size.width();
-  const int h = size.height();
-  QImage img = blackImage(size);
-  // Scan lines, a little brighter towards the middle of the screen.
-  for (int y = 0; y < h; ++y) {
-    const double t = std::abs((y + 0.5) / h - 0.5) * 2.0;
-    const double glow = 1.0 - 0.45 * t * t;
-    const int g = toByte((y % 2 == 0 ? 62.0 : 26.0) * glow);
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(0, g, toByte(g * 0.15)));
-  }
-  QPainter p(&img);
-  // Frame: bright outer line, a dark gap and a thinner inner line.
-  const QColor frame(60, 230, 70);
-  auto box = [&](const QRect& r, const QColor& c) {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
-  };
-  box(QRect(0, 0, w, h), frame);
-  box(QRect(1, 1, w - 2, h - 2), frame.darker(140));
-  box(QRect(2, 2, w - 4, h - 4), QColor(0, 10, 0));
-  box(QRect(3, 3, w - 6, h - 6), QColor(40, 170, 50));
+namespace {
 
-  // The ship, as a small 3D wire model seen from above and behind, nose up.
+// The ship, as a small 3D wire model seen from above and behind, nose up,
+// fitted into `target`: a wide faint glow under a thin bright line.
+void drawShip(QPainter& p, const QRectF& target, double glowWidth, double lineWidth) {
   struct V {
     double x, y, z;
   };
@@ -149,15 +129,83 @@ QImage appIcon(QSize size) {
   }
   QRectF bounds(screen.front(), QSizeF(0, 0));
   for (const QPointF& s : screen) bounds = bounds.united(QRectF(s, QSizeF(0.001, 0.001)));
-  const QRectF target(11.5, 11.5, w - 23.0, h - 23.0);
   const double scale = std::min(target.width() / bounds.width(), target.height() / bounds.height());
   for (QPointF& s : screen) s = target.center() + (s - bounds.center()) * scale;
 
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(QColor(70, 255, 80, 60), 3.0, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(QColor(70, 255, 80, 60), glowWidth, Qt::SolidLine, Qt::RoundCap));
   for (const auto& [a, b] : edges) p.drawLine(screen[a], screen[b]);
-  p.setPen(QPen(QColor(150, 255, 140), 1.1, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(QColor(150, 255, 140), lineWidth, Qt::SolidLine, Qt::RoundCap));
   for (const auto& [a, b] : edges) p.drawLine(screen[a], screen[b]);
+}
+
+// A one-pixel outline of `r`.
+void box(QPainter& p, const QRect& r, const QColor& c) {
+  p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+  p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+  p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+}  // namespace
+
+// Application icon: a green wireframe ship over a scan-line screen.
+QImage appIcon(QSize size) {
+  const int w = size.width();
+  const int h = size.height();
+  QImage img = blackImage(size);
+  // Scan lines, a little brighter towards the middle of the screen; one
+  // line per design row, whatever the scale.
+  const int scale = drawingScale();
+  for (int y = 0; y < img.height(); ++y) {
+    const int row = y / scale;
+    const double t = std::abs((row + 0.5) / h - 0.5) * 2.0;
+    const double glow = 1.0 - 0.45 * t * t;
+    const int g = toByte((row % 2 == 0 ? 62.0 : 26.0) * glow);
+    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(0, g, toByte(g * 0.15)));
+  }
+  QPainter p(&img);
+  // Frame: bright outer line, a dark gap and a thinner inner line.
+  const QColor frame(60, 230, 70);
+  box(p, QRect(0, 0, w, h), frame);
+  box(p, QRect(1, 1, w - 2, h - 2), frame.darker(140));
+  box(p, QRect(2, 2, w - 4, h - 4), QColor(0, 10, 0));
+  box(p, QRect(3, 3, w - 6, h - 6), QColor(40, 170, 50));
+  drawShip(p, QRectF(11.5, 11.5, w - 23.0, h - 23.0), 3.0, 1.1);
+  return img;
+}
+
+// The desktop's icon of the game, drawn for each size the icon theme asks
+// for: the application icon's ship and screen, with the scan lines, the
+// frame and the strokes kept in proportion, and never thinner than a pixel.
+QImage themeIcon(QSize size) {
+  const int n = std::min(size.width(), size.height());
+  const double k = n / 69.0;  // the application icon's design size
+  QImage img = blackImage(size);
+  QPainter p(&img);
+  // Scan lines a pixel or more thick, a little brighter towards the middle.
+  const int line = std::max(1, int(std::lround(k)));
+  for (int y = 0; y < n; y += line) {
+    const double t = std::abs((y + line / 2.0) / n - 0.5) * 2.0;
+    const double glow = 1.0 - 0.45 * t * t;
+    const int g = toByte(((y / line) % 2 == 0 ? 62.0 : 26.0) * glow);
+    p.fillRect(QRect(0, y, n, line), QColor(0, g, toByte(g * 0.15)));
+  }
+  // Frame: on small icons a single bright line, on large ones the
+  // application icon's bright, dim, dark and inner lines, each `line` thick.
+  const QColor frame(60, 230, 70);
+  if (n < 32) {
+    box(p, QRect(0, 0, n, n), frame);
+  } else {
+    const QColor rings[] = {frame, frame.darker(140), QColor(0, 10, 0), QColor(40, 170, 50)};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < line; ++j) {
+        const int d = i * line + j;
+        box(p, QRect(d, d, n - 2 * d, n - 2 * d), rings[i]);
+      }
+  }
+  const double margin = n < 32 ? 1.5 : 11.5 * k;
+  drawShip(p, QRectF(margin, margin, n - 2 * margin, n - 2 * margin), std::max(1.6, 3.0 * k), std::max(0.9, 1.1 * k));
   return img;
 }
 

@@ -33,6 +33,13 @@
 
 namespace zintar::artgen {
 
+namespace {
+int g_scale = 1;
+}  // namespace
+
+int drawingScale() { return g_scale; }
+void setDrawingScale(int scale) { g_scale = scale; }
+
 int toByte(double v) { return std::clamp(int(std::lround(v)), 0, 255); }
 
 QRgb metalGrey(double v) {
@@ -41,7 +48,8 @@ QRgb metalGrey(double v) {
 }
 
 QImage blackImage(QSize size) {
-  QImage img(size, QImage::Format_RGB32);
+  QImage img(size * g_scale, QImage::Format_RGB32);
+  img.setDevicePixelRatio(g_scale);
   img.fill(Qt::black);
   return img;
 }
@@ -62,7 +70,8 @@ double flatPlate(double t) { return 96.0 - 30.0 * t; }
 // streaks along the grain and fine grit.
 void brushMetal(QImage& img, const QRect& area, Grain grain, std::uint32_t seed, const Profile& profile) {
   Lcg rng(seed);
-  const QRect r = area.intersected(img.rect());
+  const auto s = static_cast<int>(img.devicePixelRatio());
+  const QRect r = QRect(area.topLeft() * s, area.size() * s).intersected(img.rect());
   const bool horizontal = grain == Grain::Horizontal;
   const int along = horizontal ? r.width() : r.height();
   const int across = horizontal ? r.height() : r.width();
@@ -273,9 +282,10 @@ void slantedGrooves(QPainter& p, const QRect& panel, double spacing, double slan
 // The standard piece: brushed plate, optional corner cut, bevelled edges.
 QImage metalPiece(QSize size, Grain grain, std::uint32_t seed, const Profile& profile, int bevelDepth) {
   QImage img = blackImage(size);
-  brushMetal(img, img.rect(), grain, seed, profile);
+  const QRect whole(QPoint(0, 0), size);
+  brushMetal(img, whole, grain, seed, profile);
   QPainter p(&img);
-  bevel(p, img.rect(), bevelDepth, true);
+  bevel(p, whole, bevelDepth, true);
   return img;
 }
 

@@ -37,9 +37,18 @@ class Lcg {
   std::uint32_t state_;
 };
 
+// How many image pixels every design pixel of a picture gets: 1 for the
+// pictures the game shows at their own size, 2 for the "@2x" pictures of
+// screens at 200 %. blackImage() makes its images that much bigger, with
+// that device pixel ratio, so that a painter on them still draws in design
+// pixels, only finer; code that sets pixels itself works in image pixels.
+int drawingScale();
+void setDrawingScale(int scale);
+
 int toByte(double v);
 // A cold steel grey of level v.
 QRgb metalGrey(double v);
+// A black picture of `size` design pixels, at the drawing scale.
 QImage blackImage(QSize size);
 
 enum class Grain { Horizontal, Vertical };
@@ -53,7 +62,8 @@ double roundedBar(double t);
 // A flat plate lit from above / from the left.
 double flatPlate(double t);
 
-// Fills `area` with brushed metal of the given profile across the grain.
+// Fills `area` (in design pixels) with brushed metal of the given profile
+// across the grain, grained at the image's own resolution.
 void brushMetal(QImage& img, const QRect& area, Grain grain, std::uint32_t seed, const Profile& profile);
 // Edge highlights: light on the top/left, shadow on the bottom/right for a
 // raised piece; the other way round for a recess.

@@ -21,6 +21,8 @@ QImage startButton(QSize size);
 QImage okButton(QSize size);
 QImage targetOrb(QSize size);
 QImage appIcon(QSize size);
+// The desktop icon at any of the icon theme's sizes.
+QImage themeIcon(QSize size);
 QImage statPhoto(QSize size);
 QImage aboutCat(QSize size);
 QImage aboutName(QSize size);

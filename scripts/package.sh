@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the game: installs what the build needs, makes
+# a release build for the /usr prefix and packs it with CPack. Prints the
+# package's path; install it with
+#     sudo apt-get install ./build-release/zintar_0.9.0.0_amd64.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup-deps.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+cmake --build build-release -j "$(nproc 2>/dev/null || echo 2)" --target zintar zintar_docs
+(cd build-release && cpack -G DEB)
+ls "$PWD"/build-release/zintar_*.deb

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""The game installed as a player has it, played from an unrelated folder.
+
+  e2e_installed.py prefix BUILD_DIR
+      `cmake --install` into a fresh prefix; runs PREFIX/bin/zintar.
+  e2e_installed.py deb BUILD_DIR
+      builds the Debian package with CPack, checks it with lintian (no
+      error), installs it with `apt-get install ./zintar_....deb`, runs
+      /usr/games/zintar, then purges it and checks that the machine is as it
+      was: the package unknown to dpkg, its files gone, the same packages
+      installed as before. Needs root or password-less sudo; otherwise it is
+      skipped (exit status 77).
+
+Either way the game starts in an empty folder, under Xvfb and openbox, with
+the hit sounds switched on in its settings and a private PulseAudio server
+with a null sink as its audio device. The test closes the credits, starts a
+game, hits a target and checks that the hit sound was heard on the sink:
+the installed game found its installed sounds.
+"""
+
+import array
+import math
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
+from e2e_click_target import CLIENT_H, Game, blue_target, die_with_parent, fail, label_pixels  # noqa: E402
+
+SKIP = 77
+RATE = 44100
+SWITCHES = {"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0}
+
+
+class PulseAudio:
+    """A private PulseAudio server with a null sink, and a recording of its monitor."""
+
+    def __init__(self, tmp):
+        self.runtime = os.path.join(tmp, "pulse-runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.raw = os.path.join(tmp, "rec.raw")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("PULSE_SERVER", None)
+        self.server = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
+             "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        self.socket = os.path.join(self.runtime, "pulse", "native")
+        end = time.monotonic() + 10
+        while not os.path.exists(self.socket):
+            if self.server.poll() is not None or time.monotonic() > end:
+                fail("pulseaudio did not start")
+            time.sleep(0.1)
+        self.env = {"XDG_RUNTIME_DIR": self.runtime, "PULSE_SERVER": "unix:" + self.socket}
+        self.recorder = subprocess.Popen(
+            ["parec", "-d", "nullsink.monitor", "--format=s16le", "--rate=%d" % RATE, "--channels=2",
+             "--latency-msec=20"], env=dict(env, **self.env), stdout=open(self.raw, "wb"),
+            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+
+    def loudest(self):
+        """The loudest 20 ms of the recording so far, as an RMS level of 0..32767."""
+        data = array.array("h")
+        with open(self.raw, "rb") as f:
+            raw = f.read()
+        data.frombytes(raw[:len(raw) // 2 * 2])
+        window = RATE // 50 * 2
+        best = 0.0
+        for start in range(0, len(data) - window + 1, window):
+            chunk = data[start:start + window]
+            best = max(best, math.sqrt(sum(s * s for s in chunk) / window))
+        return best, len(data) / 2 / RATE
+
+    def close(self):
+        for p in (self.recorder, self.server):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+
+def play(exe):
+    """Starts the installed game in an empty folder and hits a target with the hit sound on."""
+    tmp = tempfile.mkdtemp(prefix="zintar-installed-")
+    pulse = game = None
+    try:
+        workdir = os.path.join(tmp, "elsewhere")
+        config = os.path.join(tmp, "config")
+        os.makedirs(workdir)
+        os.makedirs(os.path.join(config, "Kovamo soft"))
+        with open(os.path.join(config, "Kovamo soft", "Zintar.ini"), "w") as f:
+            f.write("[HKEY_LOCAL_MACHINE]\n")
+            for name, value in SWITCHES.items():
+                f.write("Software\\Kovamo%%20soft\\Zintar\\%s=%d\n" % (name, value))
+        pulse = PulseAudio(tmp)
+        game = Game(exe, workdir, env=dict(pulse.env, XDG_CONFIG_HOME=config))
+        mx, my, mw, mh = game.window("Zintar")
+        ox, oy = mx, my + mh - CLIENT_H
+        lx, ly, _, _ = game.window("Licensing")
+        time.sleep(0.3)
+        game.click(lx + 264 + 22, ly + 64 + 15)
+        game.gone("Licensing")
+        time.sleep(0.3)
+        zero = label_pixels(game.shot(), ox, oy)
+        quiet, _ = pulse.loudest()
+        print("loudest before the game: %.0f" % quiet)
+        game.click(ox + 240 + 80, oy + 225 + 27)
+        for attempt in range(12):
+            time.sleep(0.5 if attempt else 0.9)
+            target = blue_target(game.shot(), ox, oy)
+            if not target:
+                continue
+            game.click(target[0], target[1])
+            time.sleep(0.25)
+            if label_pixels(game.shot(), ox, oy) != zero:
+                break
+        else:
+            fail("no click on a target changed the score label")
+        print("a target was hit")
+        time.sleep(1.0)
+        level, seconds = pulse.loudest()
+        print("loudest after the hit: %.0f in %.1f s recorded" % (level, seconds))
+        if quiet > 300:
+            fail("the sink was not quiet before the game (%.0f)" % quiet)
+        if level < 1000:
+            fail("no hit sound was heard (loudest %.0f)" % level)
+        if game.game.poll() is not None:
+            fail("the game ended with status %s" % game.game.returncode)
+    finally:
+        if game:
+            game.close()
+        if pulse:
+            pulse.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def installed_packages():
+    return subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Version} ${Status}\n"], check=True,
+                          capture_output=True, text=True).stdout.splitlines()
+
+
+def is_installed(name):
+    r = subprocess.run(["dpkg-query", "-W", "-f=${Status}", name], capture_output=True, text=True)
+    return r.returncode == 0 and "install ok installed" in r.stdout
+
+
+def deb(build):
+    if os.geteuid() == 0:
+        sudo = []
+    elif shutil.which("sudo") and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode == 0:
+        sudo = ["sudo", "-n"]
+    else:
+        print("SKIP: installing a package needs root or password-less sudo")
+        return SKIP
+    if is_installed("zintar"):
+        fail("zintar is installed already; remove it first, so that the test can leave the machine as it was")
+
+    tmp = tempfile.mkdtemp(prefix="zintar-deb-")
+    os.chmod(tmp, 0o755)  # apt's sandbox user reads the package from here
+    installed = False
+    try:
+        started = time.monotonic()
+        subprocess.run(["cpack", "-G", "DEB", "-B", tmp, "--config", os.path.join(build, "CPackConfig.cmake")],
+                       check=True, stdout=subprocess.DEVNULL, timeout=300)
+        debs = [f for f in os.listdir(tmp) if f.startswith("zintar_") and f.endswith(".deb")]
+        if len(debs) != 1:
+            fail("cpack made %s" % debs)
+        package = os.path.join(tmp, debs[0])
+        print("built %s in %.0f s" % (debs[0], time.monotonic() - started))
+
+        phase = time.monotonic()
+        r = subprocess.run(["lintian", "--fail-on", "error", package], capture_output=True, text=True, timeout=300)
+        print("lintian, %.0f s:\n%s" % (time.monotonic() - phase, r.stdout or "(nothing to say)\n"))
+        if r.returncode != 0:
+            fail("lintian finds errors")
+
+        phase = time.monotonic()
+        before = installed_packages()
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(sudo + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600",
+                               "install", "-y", "-q", "--no-install-recommends", package],
+                       check=True, env=env, stdout=subprocess.DEVNULL, timeout=600)
+        installed = True
+        files = subprocess.run(["dpkg", "-L", "zintar"], check=True, capture_output=True, text=True).stdout.split()
+        for path in ["/usr/games/zintar", "/usr/share/applications/org.example.Zintar.desktop",
+                     "/usr/share/metainfo/org.example.Zintar.metainfo.xml", "/usr/share/zintar/sound/hit.wav",
+                     "/usr/share/icons/hicolor/256x256/apps/org.example.Zintar.png",
+                     "/usr/share/doc/zintar/copyright"]:
+            if path not in files or not os.path.isfile(path):
+                fail("the package did not install " + path)
+        print("installed %d paths in %.0f s" % (len(files), time.monotonic() - phase))
+
+        phase = time.monotonic()
+        play("/usr/games/zintar")
+        print("played in %.0f s" % (time.monotonic() - phase))
+        phase = time.monotonic()
+
+        subprocess.run(sudo + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600",
+                               "purge", "-y", "-q", "zintar"], check=True, stdout=subprocess.DEVNULL, timeout=600)
+        installed = False
+        if subprocess.run(["dpkg-query", "-W", "zintar"], capture_output=True).returncode == 0:
+            fail("dpkg still knows zintar after the purge")
+        left = [p for p in files if os.path.isfile(p)]
+        if left:
+            fail("files left after the purge: %s" % left)
+        if installed_packages() != before:
+            fail("the installed packages differ from before the test")
+        print("removed in %.0f s: dpkg knows no zintar, its files are gone, the packages are as before"
+              % (time.monotonic() - phase))
+        return 0
+    finally:
+        if installed:
+            subprocess.run(sudo + ["apt-get", "-o", "DPkg::Lock::Timeout=600", "purge", "-y", "-q", "zintar"],
+                           stdout=subprocess.DEVNULL)
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def prefix(build):
+    tmp = tempfile.mkdtemp(prefix="zintar-prefix-")
+    try:
+        subprocess.run(["cmake", "--install", build, "--prefix", tmp], check=True, stdout=subprocess.DEVNULL,
+                       timeout=120)
+        play(os.path.join(tmp, "bin", "zintar"))
+        return 0
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("prefix", "deb"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    started = time.monotonic()
+    try:
+        rc = (prefix if sys.argv[1] == "prefix" else deb)(os.path.abspath(sys.argv[2]))
+    except (AssertionError, subprocess.SubprocessError, OSError) as e:
+        print("FAIL: %s" % e, file=sys.stderr)
+        return 1
+    if rc == 0:
+        print("PASS in %.0f s" % (time.monotonic() - started))
+    return rc
+
+
+if __name__ == "__main__":
+    sys.exit(main())
