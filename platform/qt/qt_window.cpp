@@ -53,6 +53,7 @@ class FormWidget final : public QMainWindow {
 QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler)
     : platform_(platform), name_(design.name), interval_(design.interval), handler_(std::move(handler)) {
   timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setObjectName(QString::fromStdString(name_));
   QObject::connect(&timer_, &QTimer::timeout, [this] { platform_.Invoke(handler_); });
   SetEnabled(design.enabled);
 }
