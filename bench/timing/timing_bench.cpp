@@ -14,6 +14,7 @@
 // for the sound figures, an audio server whose null sink "nullsink" can be
 // recorded with parec.
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
@@ -81,7 +82,9 @@ constexpr int kTicksPerCycle = 56;
 double CpuMs() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  auto ms = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0; };
+  auto ms = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0;
+  };
   return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
@@ -161,7 +164,6 @@ std::int64_t ContextSwitches() {
   return total;
 }
 
-
 long PeakRssKb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
@@ -175,7 +177,8 @@ std::int64_t ProcessStartNs() {
   std::istringstream rest(s.substr(s.rfind(')') + 2));
   std::string field;
   for (int i = 3; i <= 22; ++i) rest >> field;  // field 22: start time in clock ticks
-  return static_cast<std::int64_t>(static_cast<double>(std::stoll(field)) * (1e9 / static_cast<double>(sysconf(_SC_CLK_TCK))));
+  return static_cast<std::int64_t>(static_cast<double>(std::stoll(field)) *
+                                   (1e9 / static_cast<double>(sysconf(_SC_CLK_TCK))));
 }
 
 // ---------------------------------------------------------------- recorder
@@ -323,8 +326,8 @@ class GameBench : public QObject {
     doc["allocations"] = allocations;
     ordered_json clicks = ordered_json::array();
     for (const Click& c : clickLog_)
-      clicks.push_back({{"t_ms", Ms(c.t)}, {"target", c.target}, {"hit", c.hit}, {"sound", c.sound},
-                        {"cut_off", c.cutOff}});
+      clicks.push_back(
+          {{"t_ms", Ms(c.t)}, {"target", c.target}, {"hit", c.hit}, {"sound", c.sound}, {"cut_off", c.cutOff}});
     doc["click_log"] = clicks;
     doc["sound_latency"] = soundLatency_;
     ordered_json ticks = ordered_json::array();
@@ -389,8 +392,8 @@ class GameBench : public QObject {
     for (int k = 1; k <= 8; ++k) panels_[k] = main->ControlWidget("Panel" + std::to_string(k));
     if (clicks_) recording_ = recorder_.Start();
     if (!floorOut_.empty())
-      floorPid_ = Spawn({QCoreApplication::applicationFilePath().toStdString(), "floor", floorOut_,
-                         std::to_string(floorSeconds_)});
+      floorPid_ = Spawn(
+          {QCoreApplication::applicationFilePath().toStdString(), "floor", floorOut_, std::to_string(floorSeconds_)});
     phase_ = Phase::Playing;
     cpuStartMs_ = CpuMs();
     ArmAllocations();
@@ -434,8 +437,7 @@ class GameBench : public QObject {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     Click c{t - startNs_, target, program_.State().Score > scoreBefore, {}, false};
     const std::string after = player.Current();
-    if (!after.empty() &&
-        (!playingBefore || after != before || player.Source().ServedFrames() < servedBefore)) {
+    if (!after.empty() && (!playingBefore || after != before || player.Source().ServedFrames() < servedBefore)) {
       c.sound = after;
       c.cutOff = playingBefore;
     }
@@ -613,15 +615,23 @@ class Attributor {
       if (info.dli_fbase != reinterpret_cast<void*>(base_)) {
         const std::string lib = info.dli_fname ? info.dli_fname : "?";
         if (lib.find("libstdc++") != std::string::npos || lib.find("libc.so") != std::string::npos) continue;
-        return {"toolkit", lib.substr(lib.rfind('/') + 1)};
+        std::string fn = info.dli_sname ? info.dli_sname : "";
+        if (char* d = abi::__cxa_demangle(fn.c_str(), nullptr, nullptr, nullptr)) {
+          fn = d;
+          std::free(d);
+        }
+        return {"toolkit", lib.substr(lib.rfind('/') + 1) + " " + fn.substr(0, fn.find('('))};
       }
       auto it = names_.find(reinterpret_cast<std::uintptr_t>(f) - base_ - 1);
       if (it == names_.end()) continue;
       for (const auto& [fn, loc] : it->second) {
-        const std::string head = fn.substr(0, fn.find('('));
+        std::string head = fn.substr(0, fn.find('('));
+        for (const char* thunk : {"non-virtual thunk to ", "virtual thunk to "})
+          if (head.rfind(thunk, 0) == 0) head = head.substr(std::strlen(thunk));
         auto starts = [&](const char* p) { return head.rfind(p, 0) == 0; };
-        if (starts("operator new") || starts("std::") || starts("__gnu_cxx::") || head.find(" std::") != std::string::npos ||
-            starts("zintar::bench::(anonymous namespace)::Allocate") || fn == "??")
+        if (starts("operator new") || starts("std::") || starts("__gnu_cxx::") ||
+            head.find(" std::") != std::string::npos || starts("zintar::bench::(anonymous namespace)::Allocate") ||
+            fn == "??")
           continue;
         if (starts("zintar::qt::")) return {"adapter", fn + " " + loc};
         if (starts("zintar::bench::")) return {"bench", fn + " " + loc};
@@ -688,7 +698,8 @@ ordered_json DescribeAllocations(const std::vector<AllocStack>& stacks, std::uin
     std::vector<std::pair<std::string, std::uint64_t>> v(m.begin(), m.end());
     std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
     ordered_json out = ordered_json::array();
-    for (std::size_t i = 0; i < std::min(n, v.size()); ++i) out.push_back({{"where", v[i].first}, {"count", v[i].second}});
+    for (std::size_t i = 0; i < std::min(n, v.size()); ++i)
+      out.push_back({{"where", v[i].first}, {"count", v[i].second}});
     return out;
   };
   ordered_json doc;
