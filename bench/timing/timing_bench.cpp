@@ -295,9 +295,9 @@ class GameBench : public QObject {
         if (started_ && !ended_) NoteTick(obj);
         break;
       case QEvent::Paint:
-        if (firstPaintNs_ == 0 && platform_.MainWindow()) {
+        if (firstPaintNs_ == 0 && platform_.Main()) {
           auto* w = qobject_cast<QWidget*>(obj);
-          if (w && w->window() == platform_.MainWindow()->Form()) firstPaintNs_ = NowNs(CLOCK_BOOTTIME);
+          if (w && w->window() == platform_.Main()->Form()) firstPaintNs_ = NowNs(CLOCK_BOOTTIME);
         }
         break;
       case QEvent::Show:
@@ -355,7 +355,7 @@ class GameBench : public QObject {
   enum class Phase { WaitCredits, Settle, Idle, Playing, Done };
 
   void Step() {
-    qt::QtWindow* main = platform_.MainWindow();
+    qt::QtWindow* main = platform_.Main();
     switch (phase_) {
       case Phase::WaitCredits: {
         qt::QtWindow* credits = platform_.FindWindow("FLicensing");
@@ -386,7 +386,7 @@ class GameBench : public QObject {
   }
 
   void StartGame() {
-    qt::QtWindow* main = platform_.MainWindow();
+    qt::QtWindow* main = platform_.Main();
     bstart_ = main->ControlWidget("Bstart");
     statistic_ = platform_.FindWindow("FStatistic")->Form();
     for (int k = 1; k <= 8; ++k) panels_[k] = main->ControlWidget("Panel" + std::to_string(k));
@@ -458,7 +458,7 @@ class GameBench : public QObject {
       k = name == QLatin1String("size") ? 1 : name.mid(4).toInt();
       if (k < 1 || k > 8) return;
       timerObjects_[k] = obj;
-      gameTimers_[k] = platform_.MainWindow()->FindTimer(name.toStdString());
+      gameTimers_[k] = platform_.Main()->FindTimer(name.toStdString());
     }
     if (!gameTimers_[k]) return;
     ticks_.push_back({k, static_cast<int>(gameTimers_[k]->Interval()), NowNs()});
@@ -487,7 +487,7 @@ class GameBench : public QObject {
     QTimer::singleShot(300, this, [this] {
       if (recording_) recorder_.Stop();
       platform_.FindWindow("FStatistic")->Close();
-      platform_.MainWindow()->Close();
+      platform_.Main()->Close();
     });
   }
 
@@ -736,7 +736,7 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
     bench.SetProcessStart(processStart);
     app.installEventFilter(&bench);
     QTimer::singleShot(0, &bench, [&bench] { bench.Begin(); });
-    program.Project1();
+    program.Run();
     app.removeEventFilter(&bench);
     if (!bench.Ended()) {
       std::fprintf(stderr, "the game did not reach the statistics window\n");
