@@ -329,6 +329,7 @@ class GameBench : public QObject {
       clicks.push_back(
           {{"t_ms", Ms(c.t)}, {"target", c.target}, {"hit", c.hit}, {"sound", c.sound}, {"cut_off", c.cutOff}});
     doc["click_log"] = clicks;
+    doc["recorded_seconds"] = recordedSeconds_;
     doc["sound_latency"] = soundLatency_;
     ordered_json ticks = ordered_json::array();
     for (const auto& t : ticks_) ticks.push_back({t.target, t.interval, Ms(t.ns - startNs_)});
@@ -503,6 +504,11 @@ class GameBench : public QObject {
   void MeasureSounds() {
     if (!recording_) return;
     soundLatency_ = ordered_json::array();
+    recordedSeconds_ = static_cast<double>(recorder_.Frames()) / 44100.0;
+    if (const char* keep = std::getenv("ZINTAR_BENCH_RECORDING")) {
+      std::ofstream raw(keep, std::ios::binary);
+      raw.write(reinterpret_cast<const char*>(recorder_.Samples()), recorder_.Frames() * 4);
+    }
     std::map<std::string, std::shared_ptr<const qt::Clip>> clips;
     for (const Click& c : clickLog_) {
       if (c.sound.empty()) continue;
@@ -513,13 +519,29 @@ class GameBench : public QObject {
         clip = qt::DecodeClip(QDir::current().absoluteFilePath(p), 44100, 2);
       }
       ordered_json m{{"t_ms", Ms(c.t)}, {"sound", c.sound}, {"cut_off", c.cutOff}};
-      const std::int64_t at = Find(clip, startNs_ + c.t);
+      std::int64_t at = Find(clip, startNs_ + c.t);
+      m["found_by"] = "samples";
+      if (at < 0 && !c.cutOff) {
+        at = Onset(startNs_ + c.t);
+        m["found_by"] = "level";
+      }
       m["latency_ms"] = at < 0 ? ordered_json() : ordered_json(Ms(at - (startNs_ + c.t)));
       soundLatency_.push_back(m);
     }
   }
 
  private:
+  // The time the first loud sample after the click at t was played, for a
+  // sound started in silence. -1 when there is none within 2 s.
+  std::int64_t Onset(std::int64_t t) const {
+    const std::int16_t* rec = recorder_.Samples();
+    const std::int64_t from = std::max<std::int64_t>(0, recorder_.FrameAt(t - 20'000'000));
+    const std::int64_t to = std::min(recorder_.Frames(), from + 44100 * 2);
+    for (std::int64_t f = from; f < to; ++f)
+      if (std::abs(rec[2 * f]) >= 300) return recorder_.FrameTimeNs(f);
+    return -1;
+  }
+
   // The time the clip's first sample was played after the click at t:
   // found where the clip's first loud samples appear, unchanged, in the
   // recording. -1 when they do not.
@@ -571,6 +593,7 @@ class GameBench : public QObject {
   unsigned clickSeed_ = 1;
   MonitorRecorder recorder_;
   bool recording_ = false;
+  double recordedSeconds_ = 0;
   ordered_json soundLatency_ = ordered_json::array();
 
  public:

@@ -95,7 +95,6 @@ void QtPlatform::DestroyWindows() {
   while (!windows_.empty()) windows_.pop_back();  // the main window last
 }
 
-
 void QtPlatform::Invoke(const Handler& h) {
   if (!h) return;
   // A click or a menu command inside a tick's modal window is not that tick.

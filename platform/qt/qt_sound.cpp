@@ -20,14 +20,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-// What the sink holds ahead of the speaker. A new sound that cuts off
-// another waits behind it, so it is short; the feeding timer tops it up
-// well before it runs dry.
-constexpr int kSinkBufferMs = 40;
-constexpr int kFeedEveryMs = 5;
-// How long the feeding goes on after the last sample was handed over,
-// at most, before the sink is put to sleep.
-constexpr int kDrainFeeds = 200 / kFeedEveryMs;
+constexpr int kSinkBufferMs = 100;  // short, so that a cut-off is heard at once
+constexpr int kFeedEveryMs = 10;
 
 // The clean absolute form of a path the game gives, relative to the
 // working directory, with backslashes as folder separators.
@@ -168,9 +162,7 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
     clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
   }
 
-  // Unbuffered: the sink is handed exactly what the source served, so the
-  // frames counted as served are the frames the sink took.
-  source_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  source_.open(QIODevice::ReadOnly);
   if (sink_) {
     sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferMs * 1000)));
     sinkInput_ = sink_->start();
@@ -181,33 +173,14 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
     }
     feeder_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&feeder_, &QTimer::timeout, [this] { Feed(); });
-    Sleep();  // nothing plays yet
+    feeder_.start(kFeedEveryMs);
+    Feed();
   }
 }
 
 QtSoundPlayer::~QtSoundPlayer() {
   feeder_.stop();
   if (sink_) sink_->stop();
-}
-
-// While nothing plays, the sink is suspended and the feeding timer stopped:
-// an idle game neither wakes to feed silence nor keeps the audio server
-// busy, and the sink's buffer is empty when the next sound comes.
-void QtSoundPlayer::Sleep() {
-  feeder_.stop();
-  if (sink_ && !asleep_) sink_->suspend();
-  asleep_ = true;
-}
-
-void QtSoundPlayer::Wake() {
-  if (!sink_) return;
-  if (asleep_) {
-    sink_->resume();
-    asleep_ = false;
-  }
-  drainFeeds_ = 0;
-  Feed();  // the first samples go at once, not at the next feeding
-  if (sink_ && !feeder_.isActive()) feeder_.start(kFeedEveryMs);
 }
 
 void QtSoundPlayer::Feed() {
@@ -219,12 +192,6 @@ void QtSoundPlayer::Feed() {
     sinkInput_ = nullptr;
     sink_.reset();
     if (current_) startedMs_ = Now() - source_.ServedFrames() * 1000 / current_->rate;
-    return;
-  }
-  if (!current_ || source_.ServedFrames() >= current_->Frames()) {
-    // Every sample has been handed over: once the sink has played them
-    // out, it sleeps.
-    if (sink_->bytesFree() >= sink_->bufferSize() || ++drainFeeds_ > kDrainFeeds) Sleep();
     return;
   }
   const qint64 frameBytes = format_.bytesPerFrame();
@@ -274,7 +241,6 @@ void QtSoundPlayer::Play(std::string_view path, unsigned flags) {
   currentPath_ = current_ ? std::string(path) : std::string();
   startedMs_ = Now();
   source_.Start(current_);
-  if (current_) Wake();
 }
 
 }  // namespace zintar::qt

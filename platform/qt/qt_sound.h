@@ -6,13 +6,10 @@
 //
 // Every file of the sound folder is decoded once, at start-up, into the
 // audio sink's format. One audio sink is fed from our own source, which
-// serves the current clip and then silence: a sound's first samples go to
-// the sink at once, then every few milliseconds the player hands the sink
-// as many samples as it has room for, no more, so that no sample is lost
-// on the way (Qt's own pulling takes more than the audio server accepts
-// and drops the rest). The sink's buffer is short, so a sound that cuts
-// off another is heard almost at once; once a sound has played out, the
-// sink is suspended and the feeding stops until the next one. "A sound plays" while the
+// serves the current clip and then silence: every few milliseconds the
+// player hands the sink as many samples as it has room for, no more, so
+// that no sample is lost on the way (Qt's own pulling takes more than the
+// audio server accepts and drops the rest). "A sound plays" while the
 // current clip has samples left, counted by the player itself: the samples
 // the sink has taken or, without a device, the time gone since the clip
 // started; so the rules hold alike with an audio device and with none.
@@ -105,11 +102,8 @@ class QtSoundPlayer final : public SoundPlayer {
  private:
   std::int64_t Now() const;
   std::shared_ptr<const Clip> Lookup(std::string_view path);
-  // Hands the sink what it has room for; puts it to sleep once the last
-  // sound has played out.
+  // Hands the sink what it has room for.
   void Feed();
-  void Sleep();
-  void Wake();
 
   SoundOptions options_;
   QElapsedTimer monotonic_;
@@ -123,8 +117,6 @@ class QtSoundPlayer final : public SoundPlayer {
   std::shared_ptr<const Clip> current_;
   std::string currentPath_;
   std::int64_t startedMs_ = 0;
-  bool asleep_ = false;
-  int drainFeeds_ = 0;
 };
 
 }  // namespace zintar::qt

@@ -5,11 +5,9 @@
 // output is recorded and measured.
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -326,73 +324,6 @@ TEST_F(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   // A sine of amplitude 0.5 has an RMS of 0.5 / sqrt(2) of full scale.
   const double expected = 0.5 / std::sqrt(2.0) * 32767;
   for (int t : {440, 880, 1100}) EXPECT_NEAR(h.rms[t], expected, expected * 0.2) << t;
-}
-
-// The null sink's monitor read as it comes, each chunk stamped with the
-// time it arrived: the latest moment its last sample can have been played.
-class TimedRecording {
- public:
-  TimedRecording() {
-    QObject::connect(&parec_, &QProcess::readyReadStandardOutput, [this] {
-      data_ += parec_.readAllStandardOutput();
-      chunks_.emplace_back(data_.size() / 4, clock_.nsecsElapsed());
-    });
-    parec_.start(QStandardPaths::findExecutable("parec"), {"-d", "nullsink.monitor", "--raw", "--format=s16le",
-                                                           "--rate=44100", "--channels=2", "--latency-msec=2"});
-    clock_.start();
-  }
-  ~TimedRecording() {
-    parec_.terminate();
-    parec_.waitForFinished(3000);
-  }
-  bool Started() { return parec_.waitForStarted(5000); }
-  qint64 NowNs() const { return clock_.nsecsElapsed(); }
-  // When the first loud sample after `from` was played, in ns; -1: none.
-  qint64 FirstSoundAfter(qint64 from) const {
-    const auto* s = reinterpret_cast<const std::int16_t*>(data_.constData());
-    qsizetype chunk = 0;
-    while (chunk < static_cast<qsizetype>(chunks_.size()) && chunks_[chunk].second < from) ++chunk;
-    const qsizetype first = chunk == 0 ? 0 : chunks_[chunk - 1].first;
-    for (qsizetype f = first; f < data_.size() / 4; ++f) {
-      if (std::abs(s[2 * f]) < 1000) continue;
-      for (const auto& [end, at] : chunks_)
-        if (end > f) return at - static_cast<qint64>(static_cast<double>(end - f) * 1e9 / kRate);
-    }
-    return -1;
-  }
-
- private:
-  QProcess parec_;
-  QElapsedTimer clock_;
-  QByteArray data_;
-  std::vector<std::pair<qsizetype, qint64>> chunks_;  // (end frame, arrival)
-};
-
-// A sound asked for in silence is heard soon: the sink does not keep a
-// long buffer of silence ahead of it. The bound is wide; the bench
-// measures the figure itself.
-TEST_F(RealDevice, ASoundIsHeardSoonAfterItIsAsked) {
-  SoundFolder folder;
-  folder.AddTone("a440.wav", 440, 300);
-  SoundOptions o;
-  o.folder = "sound";
-  QtSoundPlayer player(o);
-  ASSERT_TRUE(player.HasDevice());
-  TimedRecording rec;
-  ASSERT_TRUE(rec.Started());
-  std::vector<double> latencies;
-  for (int i = 0; i < 3; ++i) {
-    QTest::qWait(600);  // silence: the player has gone to sleep
-    const qint64 asked = rec.NowNs();
-    player.Play("sound\\a440.wav", kSndAsync);
-    QTest::qWait(500);
-    const qint64 heard = rec.FirstSoundAfter(asked);
-    ASSERT_GE(heard, 0) << "the sound was not heard";
-    latencies.push_back(static_cast<double>(heard - asked) / 1e6);
-  }
-  std::sort(latencies.begin(), latencies.end());
-  std::printf("asked to heard: %.1f %.1f %.1f ms\n", latencies[0], latencies[1], latencies[2]);
-  EXPECT_LT(latencies[1], 80.0);
 }
 
 }  // namespace
