@@ -36,6 +36,7 @@ class QtSeries final : public ChartSeries {
   void Clear() override;
   void Add(double value, std::string_view label, Colour colour) override;
   std::vector<SeriesPoint> Points() const override { return points_; }
+  const std::vector<SeriesPoint>& PointList() const { return points_; }
 
   const SeriesDesign& Design() const { return design_; }
 
@@ -159,14 +160,29 @@ class QtChart final : public QtControl {
     return nullptr;
   }
 
+  // The points have changed: the axes are fitted to them once, when the
+  // event loop next runs and before the chart is drawn, not at every point
+  // (the end-of-game report adds hundreds of points in one go).
+  void Update() {
+    if (fitPending_) return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        Widget(),
+        [this] {
+          fitPending_ = false;
+          FitAxes();
+        },
+        Qt::QueuedConnection);
+  }
+
   // Fits the axes to the points held: the bottom axis spans the line
   // positions and the bar lengths, the left axis the line values or the
   // bar positions.
-  void Update() {
+  void FitAxes() {
     qsizetype lineCount = 0, barCount = 0;
     double lineLo = 0, lineHi = 0, barLo = 0, barHi = 0;
     for (auto& s : series_) {
-      const auto pts = s->Points();
+      const auto& pts = s->PointList();
       const auto n = static_cast<qsizetype>(pts.size());
       const bool line = s->Design().kind == SeriesKind::Line;
       qsizetype& count = line ? lineCount : barCount;
@@ -276,6 +292,7 @@ class QtChart final : public QtControl {
   QValueAxis* leftPositions_ = nullptr;       // a bar series' positions as plain numbers
   QBarCategoryAxis* leftCategory_ = nullptr;  // or as the bars' own labels
   std::vector<std::unique_ptr<QtSeries>> series_;
+  bool fitPending_ = false;
 };
 
 void QtSeries::Clear() {

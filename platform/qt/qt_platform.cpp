@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/qt_registry.h"
 #include "platform/text.h"
@@ -94,7 +95,22 @@ void QtPlatform::DestroyWindows() {
   while (!windows_.empty()) windows_.pop_back();  // the main window last
 }
 
-void QtPlatform::Invoke(const Handler& h) { RunGuarded(h, *this); }
+void QtPlatform::Invoke(const Handler& h) {
+  if (!h) return;
+  // A click or a menu command inside a tick's modal window is not that tick.
+  const std::int64_t outer = std::exchange(tickDue_, 0);
+  RunGuarded(h, *this);
+  tickDue_ = outer;
+}
+
+void QtPlatform::InvokeTick(const Handler& h, std::int64_t dueNs) {
+  if (!h) return;
+  const std::int64_t outer = std::exchange(tickDue_, dueNs);
+  RunGuarded(h, *this);
+  tickDue_ = outer;
+}
+
+std::int64_t QtPlatform::EventTimeNs() const { return tickDue_ ? tickDue_ : TimerSource::NowNs(); }
 
 void QtPlatform::ShowError(std::string_view message) {
   if (options_.errorSink) {

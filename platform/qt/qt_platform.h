@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_sound.h"
+#include "platform/qt/qt_timer_source.h"
 #include "platform/qt/qt_window.h"
 
 class QEventLoop;
@@ -64,6 +65,8 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
 
   // The adapter's own parts, and what its tests look at.
   QtSoundPlayer& Player() { return *sound_; }
+  // The window timers' own source of ticks.
+  TimerSource& Timers() { return timers_; }
   QtWindow* FindWindow(std::string_view name);
   QtWindow* Main() const { return windows_.empty() ? nullptr : windows_.front().get(); }
   bool IsMain(const QtWindow& w) const { return Main() == &w; }
@@ -74,6 +77,11 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   // Runs a handler as the event loop does: an error ends the handler and
   // is shown in an error box.
   void Invoke(const Handler& h);
+  // Runs a timer's handler for its tick due at dueNs (monotonic clock).
+  void InvokeTick(const Handler& h, std::int64_t dueNs);
+  // The moment a timer period started now counts from: inside a tick's
+  // handler the tick's due time, the game's own "now"; elsewhere the clock.
+  std::int64_t EventTimeNs() const;
   void ModalStarted(QtWindow& w);
   // A modal window has closed: the focus goes back to the main window
   // without running its activation event.
@@ -88,6 +96,7 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
  private:
   QtOptions options_;
   std::string title_;
+  TimerSource timers_;
   std::unique_ptr<QtSoundPlayer> sound_;
   std::vector<std::unique_ptr<QtWindow>> windows_;
   std::vector<QtWindow*> modalStack_;
@@ -95,6 +104,7 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   QEventLoop* mainLoop_ = nullptr;
   bool ending_ = false;
   bool destroyed_ = false;
+  std::int64_t tickDue_ = 0;  // the tick whose handler runs; 0: none
 };
 
 }  // namespace zintar::qt

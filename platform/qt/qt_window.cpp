@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
 #include <limits>
@@ -50,15 +51,61 @@ class FormWidget final : public QMainWindow {
 
 // ---------------------------------------------------------------- timers
 
+namespace {
+
+// Receives the ticks of the timer source as timer events.
+class TickReceiver final : public QObject {
+ public:
+  explicit TickReceiver(std::function<void()> onTick) : onTick_(std::move(onTick)) {}
+
+ protected:
+  void timerEvent(QTimerEvent*) override { onTick_(); }
+
+ private:
+  std::function<void()> onTick_;
+};
+
+}  // namespace
+
 QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler)
     : platform_(platform), name_(design.name), interval_(design.interval), handler_(std::move(handler)) {
-  timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { platform_.Invoke(handler_); });
+  const QString name = QString::fromStdString(name_);
+  if (platform_.Timers().Supported()) {
+    receiver_ =
+        std::make_unique<TickReceiver>([this] { platform_.InvokeTick(handler_, platform_.Timers().TickDueNs()); });
+    receiver_->setObjectName(name);
+    sourceId_ = platform_.Timers().Add(receiver_.get());
+  } else {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setObjectName(name);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { platform_.Invoke(handler_); });
+  }
   SetEnabled(design.enabled);
 }
 
+QtTimer::~QtTimer() {
+  if (sourceId_) platform_.Timers().Remove(sourceId_);
+}
+
+void QtTimer::Halt() {
+  halted_ = true;
+  if (sourceId_)
+    platform_.Timers().Stop(sourceId_);
+  else
+    timer_.stop();
+}
+
 void QtTimer::Restart() {
-  if (!enabled_ || interval_ == 0) {
+  const bool run = enabled_ && interval_ != 0 && !halted_;
+  if (sourceId_) {
+    if (run)
+      platform_.Timers().Start(sourceId_, static_cast<std::int64_t>(interval_) * 1'000'000,
+                               platform_.EventTimeNs());  // a fresh period from now
+    else
+      platform_.Timers().Stop(sourceId_);
+    return;
+  }
+  if (!run) {
     timer_.stop();
     return;
   }

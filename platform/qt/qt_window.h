@@ -29,14 +29,17 @@ class QtPlatform;
 class QtWindow;
 class FormWidget;
 
-// A window timer on a precise Qt timer. Interval and Enabled are kept here
-// and the Qt timer is restarted only when one of them really changes:
-// writing the current interval, or enabling an enabled timer, leaves the
-// next tick where it was (a Qt timer would restart its period). A zero
-// interval never ticks.
+// A window timer on the platform's own timer source (Qt's precise timer
+// where the system has none). Interval and Enabled are kept here and the
+// period is restarted only when one of them really changes: writing the
+// current interval, or enabling an enabled timer, leaves the next tick
+// where it was (a Qt timer would restart its period). A zero interval
+// never ticks. Ticks reach the handler as timer events of an object named
+// after the timer.
 class QtTimer final : public Timer {
  public:
   QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler);
+  ~QtTimer() override;
   std::uint32_t Interval() const override { return interval_; }
   void SetInterval(std::uint32_t ms) override;
   bool Enabled() const override { return enabled_; }
@@ -44,7 +47,7 @@ class QtTimer final : public Timer {
 
   const std::string& Name() const { return name_; }
   // Stops ticking for good, at the end of the run.
-  void Halt() { timer_.stop(); }
+  void Halt();
 
  private:
   void Restart();
@@ -53,7 +56,10 @@ class QtTimer final : public Timer {
   std::string name_;
   std::uint32_t interval_;
   bool enabled_ = false;
+  bool halted_ = false;
   Handler handler_;
+  std::unique_ptr<QObject> receiver_;  // takes the timer source's ticks
+  int sourceId_ = 0;                   // 0: on Qt's own timer below
   QTimer timer_;
 };
 

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Turns the JSON documents of one timing-bench run (bench/run.sh) into the
+Markdown of bench/results.md, printed to standard output.
+
+    python3 bench/report.py FOLDER > bench/results.md
+
+Tick spacing: for each timer, every two consecutive ticks at the same
+interval give one spacing; its deviation is |spacing - interval|. Spacings
+across a change of interval (a respawn starts a new period) are left out.
+Median and 99th percentile are nearest-rank figures of those deviations.
+"""
+
+import datetime
+import json
+import math
+import os
+import platform
+import statistics
+import subprocess
+import sys
+
+INTERVALS = [56, 51, 46, 42, 38, 35, 32, 29]
+
+
+def load(folder, name):
+    path = os.path.join(folder, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def deviations(ticks):
+    """Per interval: (ticks, [|spacing - interval|])."""
+    by_timer = {}
+    for k, iv, t in ticks:
+        by_timer.setdefault(k, []).append((iv, t))
+    count = {iv: 0 for iv in INTERVALS}
+    devs = {iv: [] for iv in INTERVALS}
+    for seq in by_timer.values():
+        seq.sort(key=lambda x: x[1])
+        for i, (iv, t) in enumerate(seq):
+            if iv in count:
+                count[iv] += 1
+            if i and seq[i - 1][0] == iv and iv in devs:
+                devs[iv].append(abs(t - seq[i - 1][1] - iv))
+    return count, devs
+
+
+def rank(values, q):
+    if not values:
+        return float("nan")
+    s = sorted(values)
+    return s[max(0, math.ceil(q * len(s)) - 1)]
+
+
+def figures(doc):
+    if doc is None:
+        return None
+    count, devs = deviations(doc["ticks"])
+    return {iv: (count[iv], rank(devs[iv], 0.5), rank(devs[iv], 0.99), max(devs[iv], default=float("nan")))
+            for iv in INTERVALS}
+
+
+def ms(v, digits=2):
+    return "–" if v is None or (isinstance(v, float) and math.isnan(v)) else f"{v:.{digits}f}"
+
+
+def mark(ok):
+    return "yes" if ok else "**MISSED**"
+
+
+def machine():
+    cpu = "?"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    qt = "?"
+    try:
+        qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"], capture_output=True,
+                            text=True).stdout.strip() or "?"
+    except OSError:
+        pass
+    return cpu, os.cpu_count(), platform.release(), qt
+
+
+def tick_table(out, title, game, floor, peer, peer_floor):
+    g, f, p, pf = figures(game), figures(floor), figures(peer), figures(peer_floor)
+    out.append(f"### {title}\n")
+    if g is None:
+        out.append("Not measured in this run.\n")
+        return []
+    out.append("Deviation of the tick spacing from the interval, in ms. Goals: median ≤ 0.1; 99th percentile "
+               "≤ 1.3 × the floor's; maximum ≤ the floor's + 2. The game's floor ran beside the game, the peer's "
+               "floor beside the peer.\n")
+    out.append("| interval | game ticks | game median | game p99 | game max | floor median | floor p99 | floor max "
+               "| median ≤ 0.1 | p99 ≤ 1.3 × floor | max ≤ floor + 2 | peer median | peer p99 | peer max "
+               "| peer's floor p99 | peer p99 ÷ game p99 |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    misses = []
+    for iv in INTERVALS:
+        n, med, p99, mx = g[iv]
+        fm, fp, fx = (f[iv][1], f[iv][2], f[iv][3]) if f else (math.nan,) * 3
+        pm, pp, px = (p[iv][1], p[iv][2], p[iv][3]) if p else (math.nan,) * 3
+        pfp = pf[iv][2] if pf else math.nan
+        ok_med = med <= 0.1
+        ok_p99 = p99 <= 1.3 * fp
+        ok_max = mx <= fx + 2
+        for ok, what in ((ok_med, "median"), (ok_p99, "p99"), (ok_max, "max")):
+            if not ok:
+                misses.append(f"{title}: {what} at {iv} ms")
+        ratio = pp / p99 if p99 > 0 else math.nan
+        out.append(f"| {iv} | {n} | {ms(med)} | {ms(p99)} | {ms(mx)} | {ms(fm)} | {ms(fp)} | {ms(fx)} "
+                   f"| {mark(ok_med)} | {mark(ok_p99)} | {mark(ok_max)} | {ms(pm)} | {ms(pp)} | {ms(px)} "
+                   f"| {ms(pfp)} | {ms(ratio, 1)} |")
+    out.append("")
+    return misses
+
+
+def main():
+    folder = sys.argv[1]
+    docs = {n: load(folder, n) for n in ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor",
+                                         "peer-idle", "peer-idle-floor", "game-busy", "game-busy-floor",
+                                         "peer-busy", "peer-busy-floor"]}
+    cpu, cores, kernel, qt = machine()
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    commit = subprocess.run(["git", "-C", root, "describe", "--always", "--dirty"], capture_output=True,
+                            text=True).stdout.strip() or "?"
+    browser = next((d["browser"] for n, d in docs.items() if d and d.get("kind") == "peer"), "–")
+    out = ["# Timing bench results", "",
+           "Generated by `bash bench/run.sh` (see the README); do not edit by hand.", "",
+           f"- Date: {datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
+           f"- Code: commit {commit}",
+           f"- Machine: {cpu}, {cores} cores, Linux {kernel}; Qt {qt}; Chromium {browser} (headless, "
+           "playwright-core)",
+           "- The game runs on its Qt adapter under Xvfb (no window manager), with a private PulseAudio server "
+           "whose null sink is recorded; every sound switch is on.",
+           "- Floor: eight timers sleeping with clock_nanosleep to absolute due times, launched 100 ms apart, "
+           "each going through the eight intervals, 56 ticks at each, for the length of one game.",
+           "- Peer: the same eight-timer schedule on setInterval in a page (bench/peer).",
+           ""]
+    misses = []
+    out.append("## Tick spacing per interval\n")
+    misses += tick_table(out, "Idle machine, no clicks", docs["game-idle"], docs["game-idle-floor"],
+                         docs["peer-idle"], docs["peer-idle-floor"])
+    misses += tick_table(out, "Idle machine, a scripted player clicking", docs["game-clicks"],
+                         docs["game-clicks-floor"], None, None)
+    misses += tick_table(out, "One core kept busy by a second process, no clicks", docs["game-busy"],
+                         docs["game-busy-floor"], docs["peer-busy"], docs["peer-busy-floor"])
+
+    out.append("## Whole game\n")
+    out.append("| run | start click → statistics window (ms) | virtual time (ms) | ratio | within 0.1 % "
+               "| CPU (% of one core) | under 5 % | peak RSS (MiB) | score (virtual replay) |")
+    out.append("|---|---|---|---|---|---|---|---|---|")
+    for name, label in (("game-idle", "idle, no clicks"), ("game-clicks", "idle, clicking"),
+                        ("game-busy", "one core busy, no clicks")):
+        d = docs[name]
+        if not d:
+            continue
+        ratio = d["wall_ms"] / d["virtual_ms"]
+        cpu_pct = 100 * d["cpu_ms"] / d["wall_ms"]
+        ok_wall = abs(ratio - 1) <= 0.001
+        ok_cpu = cpu_pct < 5
+        if not ok_wall:
+            misses.append(f"whole-game wall time ({label})")
+        if not ok_cpu:
+            misses.append(f"CPU over a game ({label})")
+        out.append(f"| {label} | {d['wall_ms']:.1f} | {d['virtual_ms']:.0f} | {ratio:.5f} | {mark(ok_wall)} "
+                   f"| {cpu_pct:.2f} | {mark(ok_cpu)} | {d['peak_rss_kb'] / 1024:.1f} "
+                   f"| {d['score']} ({d['sim_score']}) |")
+    out.append("")
+
+    out.append("## Start-up and idle\n")
+    out.append("| run | process start → first paint of the main window (ms) | under 300 ms "
+               "| wake-ups/s idle at the start picture | under 5 |")
+    out.append("|---|---|---|---|---|")
+    for name in ("game-idle", "game-clicks", "game-busy"):
+        d = docs[name]
+        if not d:
+            continue
+        ok_fp = d["first_paint_ms"] < 300
+        ok_wu = d["idle_wakeups_per_s"] < 5
+        if not ok_fp:
+            misses.append(f"first frame ({name})")
+        if not ok_wu:
+            misses.append(f"idle wake-ups ({name})")
+        out.append(f"| {name} | {d['first_paint_ms']:.0f} | {mark(ok_fp)} | {d['idle_wakeups_per_s']:.1f} "
+                   f"| {mark(ok_wu)} |")
+    out.append("\nProcess start is the kernel's start time of the process (10 ms clock ticks); wake-ups are the "
+               f"context switches of all the game's threads over {docs['game-idle']['idle_seconds'] if docs['game-idle'] else '?'} s "
+               "at the start picture, 2 s after the credits window closed.\n")
+
+    out.append("## Allocations during a game\n")
+    for name in ("game-idle", "game-clicks", "game-busy"):
+        d = docs[name]
+        if not d:
+            continue
+        a = d["allocations"]["game"]
+        by = a["by_category"]
+        game = by.get("game", 0)
+        if game:
+            misses.append(f"allocations by the game's code ({name})")
+        out.append(f"- {name}: {a['total']} allocations on the game's thread from the start click to game over: "
+                   f"game's code {game} ({mark(game == 0)} for zero), Qt adapter {by.get('adapter', 0)}, "
+                   f"Qt and system libraries {by.get('toolkit', 0)}, bench {by.get('bench', 0)}, "
+                   f"unattributed {by.get('unknown', 0)}; other threads {a['other_threads']}. "
+                   f"The end-of-game report then made {d['allocations']['report']['total']}.")
+        for s in a["game_sites"][:8]:
+            out.append(f"  - game's code: {s['count']} × {s['where']}")
+        for s in a["other_sites"][:5]:
+            out.append(f"  - {s['count']} × {s['where']}")
+    out.append("")
+
+    out.append("## Click to sound\n")
+    d = docs["game-clicks"]
+    if d and d.get("sound_latency"):
+        lat = [m for m in d["sound_latency"]]
+        plain = [m["latency_ms"] for m in lat if m["latency_ms"] is not None and not m["cut_off"]]
+        cut = [m["latency_ms"] for m in lat if m["latency_ms"] is not None and m["cut_off"]]
+        cut_ann = [m for m in lat if m["cut_off"] and "hit.wav" not in m["sound"]]
+        missing = sum(1 for m in lat if m["latency_ms"] is None)
+        out.append("Time from the click that hit a target to the first sample of the sound it started, as it "
+                   "came out of the null sink (recorded from its monitor, each sample timed by the arrival of "
+                   "its chunk: an upper bound). Goal: under 30 ms.\n")
+        out.append("| sounds | count | median (ms) | max (ms) | under 30 ms |")
+        out.append("|---|---|---|---|---|")
+        for label, v in (("started in silence", plain), ("cutting off a playing sound", cut)):
+            if v:
+                ok = max(v) < 30
+                if not ok:
+                    misses.append(f"click-to-sound latency ({label})")
+                out.append(f"| {label} | {len(v)} | {statistics.median(v):.1f} | {max(v):.1f} | {mark(ok)} |")
+        out.append("")
+        for m in cut_ann:
+            out.append(f"- announcement {m['sound']} cutting off a playing sound at {m['t_ms'] / 1000:.1f} s: "
+                       f"{ms(m['latency_ms'], 1)} ms")
+        if missing:
+            out.append(f"- {missing} sound(s) not found in the recording.")
+        out.append("")
+    else:
+        out.append("Not measured in this run.\n")
+
+    out.append("## Goals missed\n")
+    if misses:
+        for m in misses:
+            out.append(f"- {m}")
+    else:
+        out.append("None.")
+    out.append("")
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()

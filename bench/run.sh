@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The timing bench, start to end: installs what it needs (the project's
+# packages, Debian's chromium and the peer's npm packages), builds the bench,
+# starts a private X display and a private PulseAudio server with a null
+# sink, and runs side by side, first on an idle machine and then with one
+# core kept busy by a second process:
+#   - the real game (no clicks; and, idle only, with a scripted player),
+#     each beside the clock_nanosleep floor of the same moment;
+#   - the web peer in headless Chromium, beside its own floor.
+# Then it writes bench/results.md from what was measured. About 15 minutes.
+#
+#   bash bench/run.sh                  # everything, then bench/results.md
+#   ZINTAR_BENCH_PHASES="game-clicks" bash bench/run.sh   # some phases only
+#   ZINTAR_BENCH_RESULTS=/tmp/r.md bash bench/run.sh     # write elsewhere
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+bash scripts/setup-deps.sh
+bash bench/setup.sh
+
+BUILD=${ZINTAR_BENCH_BUILD:-$ROOT/build-bench}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target zintar_timing_bench zintar_sounds
+BENCH=$BUILD/bench/zintar_timing_bench
+PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy"}
+RESULTS=${ZINTAR_BENCH_RESULTS:-$ROOT/bench/results.md}
+
+OUT=$(mktemp -d /tmp/zintar-bench.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'exit 143' INT TERM
+
+# A private X display.
+n=91
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$n"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+
+# A private audio server whose null sink the bench records.
+export XDG_RUNTIME_DIR=$OUT/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset PULSE_SERVER
+pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=nullsink" \
+  --load=module-native-protocol-unix > "$OUT/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 80); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.1; done
+export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+
+# The length of one game in virtual time, for the peer's floor and run.
+GAME_SECONDS=166
+
+busy=""
+start_busy() {
+  bash -c 'while :; do :; done' &
+  busy=$!
+  pids+=("$busy")
+}
+stop_busy() { [ -n "$busy" ] && kill "$busy" 2>/dev/null; busy=""; }
+
+run_game() {  # NAME [--clicks]
+  echo "== $1 ($(date +%T))"
+  (cd "$BUILD" && "$BENCH" game "$OUT/$1.json" --floor "$OUT/$1-floor.json" "${@:2}")
+}
+run_peer() {  # NAME
+  echo "== $1 ($(date +%T))"
+  "$BENCH" floor "$OUT/$1-floor.json" "$GAME_SECONDS" &
+  local floor=$!
+  node "$ROOT/bench/peer/peer.mjs" "$OUT/$1.json" "$GAME_SECONDS"
+  wait "$floor"
+}
+
+for phase in $PHASES; do
+  case $phase in
+    game-idle) run_game game-idle ;;
+    game-clicks) run_game game-clicks --clicks ;;
+    peer-idle) run_peer peer-idle ;;
+    game-busy) start_busy; run_game game-busy; stop_busy ;;
+    peer-busy) start_busy; run_peer peer-busy; stop_busy ;;
+    *) echo "unknown phase $phase" >&2; exit 2 ;;
+  esac
+done
+
+python3 "$ROOT/bench/report.py" "$OUT" > "$RESULTS"
+echo "== figures in $OUT, table in $RESULTS"

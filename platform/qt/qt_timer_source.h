@@ -1,0 +1,79 @@
+#pragma once
+// The game's own timer source for the window timers. Qt's timers round
+// every wait up to a whole millisecond, so each tick comes 0 to 1 ms late
+// and the spacing of ticks wanders by as much; the game's reaction figures
+// are counted against that spacing. This source keeps each timer's due
+// time in nanoseconds on the monotonic clock and sets one kernel timer
+// (timerfd, absolute time) to the earliest of them; the event loop watches
+// that timer through a socket notifier, so a tick runs as soon as the
+// kernel wakes the thread, in the main loop and in the nested loop of a
+// modal window alike.
+//
+// A tick is delivered as a QTimerEvent sent to the timer's object, as Qt
+// delivers its own. Due times advance by whole intervals from the previous
+// due time, so ticks do not drift; a timer that fell more than a period
+// behind skips the missed ticks instead of piling them up. A timer whose
+// handler is still running (a modal window opened from it) gets no new
+// tick until it returns. A tick's handler learns its due time: a period
+// that the handler restarts counts from that moment, as the game's
+// schedule does, not from however late the tick ran. Where no timerfd exists, Supported() is false
+// and the window timers use Qt's own.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QObject;
+class QSocketNotifier;
+
+namespace zintar::qt {
+
+class TimerSource {
+ public:
+  TimerSource();
+  ~TimerSource();
+  TimerSource(const TimerSource&) = delete;
+  TimerSource& operator=(const TimerSource&) = delete;
+
+  bool Supported() const { return fd_ >= 0; }
+
+  // A new timer that delivers its ticks to target; stopped.
+  int Add(QObject* target);
+  void Remove(int id);
+  // Starts a fresh period of the given length from the given moment.
+  void Start(int id, std::int64_t intervalNs, std::int64_t fromNs);
+  void Stop(int id);
+
+  // The due time of the tick being delivered; 0 outside a tick.
+  std::int64_t TickDueNs() const { return tickDue_; }
+
+  static std::int64_t NowNs();
+
+ private:
+  struct Entry {
+    int id = 0;
+    QObject* target = nullptr;
+    std::int64_t interval = 0;
+    std::int64_t due = 0;
+    std::uint64_t sequence = 0;  // arming order breaks ties of due times
+    std::uint64_t pass = 0;      // the last dispatch that fired it
+    bool armed = false;
+    bool firing = false;  // its handler runs
+  };
+
+  Entry* Find(int id);
+  void Dispatch();
+  // Sets the kernel timer to the earliest due time of a timer that can tick.
+  void Program();
+
+  int fd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::vector<Entry> entries_;
+  int nextId_ = 1;
+  std::uint64_t sequence_ = 0;
+  std::uint64_t pass_ = 0;
+  std::int64_t tickDue_ = 0;
+  std::int64_t programmed_ = -1;  // the due time the kernel timer holds; 0: none
+};
+
+}  // namespace zintar::qt
