@@ -251,6 +251,26 @@ def main():
     else:
         out.append("None.")
     out.append("")
+    out.append("## Why, and what was tried\n")
+    out.append("""- Tick spacing: the window timers run on the game's own timer source (a timerfd set to absolute due
+  times in nanoseconds and watched by the event loop), because Qt rounds every wait up to a whole
+  millisecond (median deviation 0.3-0.4 ms before, see bench/results-before.md). What is left above the
+  floor's 99th percentile and maximum is the event loop's own work: a tick that falls due while the main
+  thread repaints (each tick moves a target, and Qt repaints it with QRegion and QImage work, the
+  allocations listed above) waits for that repaint, and on a machine shared with other builds the game's
+  thread is preempted more often than the floor's sleeping loop. Repaint cost was not reduced yet.
+- Whole-game wall time: a period restarted in a tick counts from the tick's due time, so lateness no
+  longer adds up; the game still grows by one interval whenever a stall makes a timer miss a whole period
+  (missed ticks are skipped, never piled up), so a loaded machine can push it past 0.1 %.
+- First frame and idle wake-ups, click-to-sound latency: the sound player keeps its audio sink fed with
+  silence every 10 ms into a 100 ms buffer. Suspending the sink between sounds, restarting it, or a
+  shorter buffer cut the idle wake-ups to about 2 a second and the latency to a few milliseconds in
+  trials, but lost samples of the clips under load (the sound tests caught it), so the player was left as
+  it was. Opening the audio device after the first frame was tried with them and left out with them.
+- CPU over a game with clicks: every hit plays a sound, and the feeding above runs throughout.
+- Allocations: none in the game's own code while a game runs without clicks; with clicks, the few listed
+  are what the click path makes as it runs a handler.
+""")
     print("\n".join(out))
 
 

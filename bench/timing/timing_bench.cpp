@@ -647,19 +647,16 @@ class Attributor {
       }
       auto it = names_.find(reinterpret_cast<std::uintptr_t>(f) - base_ - 1);
       if (it == names_.end()) continue;
-      for (const auto& [fn, loc] : it->second) {
-        std::string head = fn.substr(0, fn.find('('));
-        for (const char* thunk : {"non-virtual thunk to ", "virtual thunk to "})
-          if (head.rfind(thunk, 0) == 0) head = head.substr(std::strlen(thunk));
-        auto starts = [&](const char* p) { return head.rfind(p, 0) == 0; };
-        if (starts("operator new") || starts("std::") || starts("__gnu_cxx::") ||
-            head.find(" std::") != std::string::npos || starts("zintar::bench::(anonymous namespace)::Allocate") ||
-            fn == "??")
-          continue;
-        if (starts("zintar::qt::")) return {"adapter", fn + " " + loc};
-        if (starts("zintar::bench::")) return {"bench", fn + " " + loc};
-        if (starts("zintar::")) return {"game", fn + " " + loc};
-        return {"toolkit", fn + " " + loc};
+      // Each (function, place) of the inline chain, innermost first; the
+      // place is in that function's own source file.
+      for (const auto& [fn, path] : it->second) {
+        auto in = [&](const char* dir) { return path.find(dir) != std::string::npos; };
+        const std::string where = fn + " " + path.substr(path.rfind('/') + 1);
+        if (path.rfind("??", 0) == 0 || in("/c++/") || in("/bench/timing/alloc_count")) continue;
+        if (in("/engine/") || in("/stats/") || in("/ui/") || in("/app/") || in("/tools/")) return {"game", where};
+        if (in("/platform/")) return {"adapter", where};
+        if (in("/bench/")) return {"bench", where};
+        return {"toolkit", where};
       }
     }
     return {"unknown", ""};
@@ -691,9 +688,7 @@ class Attributor {
           continue;
         }
         if (i + 1 < lines.size()) {
-          std::string loc = lines[i + 1];
-          loc = loc.substr(loc.rfind('/') == std::string::npos ? 0 : loc.rfind('/') + 1);
-          names_[cur].emplace_back(lines[i], loc);
+          names_[cur].emplace_back(lines[i], lines[i + 1]);
           ++i;
         }
       }

@@ -39,7 +39,10 @@ class StartUpTest : public ::testing::Test {
       if (next < steps.size() && steps[next]()) ++next;
     });
     driver.start(20);
-    QTimer::singleShot(20000, [&] {  // a stuck run fails instead of hanging
+    // A stuck run fails instead of hanging; the guard cancels the timer when
+    // this run is over, so that it cannot fire into a later run.
+    QObject guard;
+    QTimer::singleShot(20000, &guard, [&] {
       ADD_FAILURE() << "the run stopped at step " << next;
       if (auto* m = platform_->Main()) m->Close();
     });
@@ -193,8 +196,9 @@ TEST_F(StartUpTest, TheSwitchesOneRunSavesAreTheNextRunsStart) {
   };
   std::map<std::string, bool> firstStart, secondStart;
   Run({closeCredits, [&] {
-         firstStart = marks();
          QtWindow& main = *Find("Form1");
+         if (QApplication::activeWindow() != main.Form()) return false;  // the keys go to the active window
+         firstStart = marks();
          for (const char* name : {"SoundFon", "SoundCaptured", "BendForm"}) main.Item(name)->Action()->trigger();
          QTest::keyClick(main.Form(), Qt::Key_X, Qt::ControlModifier);  // "Выход"
          return true;
