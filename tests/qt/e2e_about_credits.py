@@ -25,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_click_target import Game, fail, is_black, is_green_text  # noqa: E402
+from e2e_window_manager import outer  # noqa: E402
 
 
 def green_pixels(screen, x0, y0, w, h):
@@ -78,7 +79,9 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     game = Game(exe, workdir)
     try:
-        mx, my, mw, mh = game.window("Zintar")
+        # The main window's outer corner, its window manager's frame included.
+        game.window("Zintar")
+        mx, my, _, _ = outer(game, game.window_id("Zintar"))
         box = game.window("Licensing")
         lx, ly, lw, lh = box
         print("credits window %d,%d %dx%d" % box)
@@ -110,7 +113,7 @@ def main():
         # Without the title bar the main window keeps its outer corner.
         game.xdotool("key", "ctrl+n")
         time.sleep(0.5)
-        mx2, my2, _, _ = game.window("Zintar")
+        mx2, my2, _, _ = outer(game, game.window_id("Zintar"))
         game.xdotool("key", "F1")
         ax, ay, aw, ah = check_about(game, mx2, my2)
         game.click(ax + 92, ay + 50)  # the background

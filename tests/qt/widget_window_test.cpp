@@ -280,6 +280,9 @@ TEST_F(StatisticsWindowTest, ChartsDrawTheLooksOfTheirDesigns) {
 TEST_F(StatisticsWindowTest, HistogramBarsShowTheirValuesAtPlainNumberPositions) {
   ChartSeries& bars = Stat().Get<ChartSeries>("Series9");
   for (double v : {3, 32, 14, 15, 13}) bars.Add(v, "", kRed);
+  // The axes are fitted to the points once the event loop runs, before the
+  // chart is drawn.
+  QCoreApplication::processEvents();
   QChart* chart = Widget<QChartView>("Chart7")->chart();
   auto* histogram = qobject_cast<QHorizontalBarSeries*>(chart->series().at(0));
   ASSERT_TRUE(histogram);
