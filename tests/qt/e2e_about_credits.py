@@ -118,16 +118,11 @@ def main():
         ax, ay, aw, ah = check_about(game, mx2, my2)
         game.click(ax + 92, ay + 50)  # the background
         game.gone("О нас")
-        if game.game.poll() is not None:
-            fail("the game ended with status %s" % game.game.returncode)
+        game.check_running()
         print("PASS: credits and about windows shown, placed and closed as designed")
         return 0
     except (AssertionError, subprocess.SubprocessError, OSError) as e:
-        print("FAIL: %s" % e, file=sys.stderr)
-        log = os.path.join(game.tmp, "game.log")
-        if os.path.exists(log):
-            sys.stderr.write(open(log).read()[-2000:])
-        return 1
+        return game.report_failure(e)
     finally:
         game.close()
 

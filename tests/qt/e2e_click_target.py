@@ -187,6 +187,19 @@ class Game:
         subprocess.run(["import", "-display", self.display, "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                         "+repage", path], check=True, timeout=20)
 
+    def check_running(self):
+        """Fails when the game has ended on its own."""
+        if self.game.poll() is not None:
+            fail("the game ended with status %s" % self.game.returncode)
+
+    def report_failure(self, error):
+        """Prints the failure and the end of the game's log; returns the test's exit status."""
+        print("FAIL: %s" % error, file=sys.stderr)
+        log = os.path.join(self.tmp, "game.log")
+        if os.path.exists(log):
+            sys.stderr.write(open(log).read()[-2000:])
+        return 1
+
     def close(self):
         for p in (self.game, self.wm, self.xvfb):
             if p and p.poll() is None:
@@ -313,16 +326,11 @@ def main():
                     break
                 time.sleep(0.2)
             game.save_shot(os.path.join(shots, "main-game.png"), (mx, my, mw, mh))
-        if game.game.poll() is not None:
-            fail("the game ended with status %s" % game.game.returncode)
+        game.check_running()
         print("PASS: a click on a target changed the score label")
         return 0
     except (AssertionError, subprocess.SubprocessError, OSError) as e:
-        print("FAIL: %s" % e, file=sys.stderr)
-        log = os.path.join(game.tmp, "game.log")
-        if os.path.exists(log):
-            sys.stderr.write(open(log).read()[-2000:])
-        return 1
+        return game.report_failure(e)
     finally:
         game.close()
 

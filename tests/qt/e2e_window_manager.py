@@ -140,16 +140,11 @@ def main():
         subprocess.run(["wmctrl", "-c", "О нас"], env=game.env, check=True, timeout=10)
         game.gone("О нас")
         wait_for("the main window to be active", lambda: active(game) == int(main_id))
-        if game.game.poll() is not None:
-            fail("the game ended with status %s" % game.game.returncode)
+        game.check_running()
         print("PASS: frame, title bar, menu bar and modal windows under openbox")
         return 0
     except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as e:
-        print("FAIL: %s" % e, file=sys.stderr)
-        log = os.path.join(game.tmp, "game.log")
-        if os.path.exists(log):
-            sys.stderr.write(open(log).read()[-2000:])
-        return 1
+        return game.report_failure(e)
     finally:
         game.close()
 

@@ -129,8 +129,7 @@ def play(exe):
             fail("the sink was not quiet before the game (%.0f)" % quiet)
         if level < 1000:
             fail("no hit sound was heard (loudest %.0f)" % level)
-        if game.game.poll() is not None:
-            fail("the game ended with status %s" % game.game.returncode)
+        game.check_running()
     finally:
         if game:
             game.close()
