@@ -118,12 +118,12 @@ void TimerSource::Program() {
     if (e.armed && !e.firing && (due == 0 || e.due < due)) due = e.due;
   if (due == programmed_) return;
   programmed_ = due;
-  itimerspec spec{};
+  itimerspec when{};
   if (due > 0) {
-    spec.it_value.tv_sec = static_cast<time_t>(due / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(due % 1'000'000'000);
+    when.it_value.tv_sec = static_cast<time_t>(due / 1'000'000'000);
+    when.it_value.tv_nsec = static_cast<long>(due % 1'000'000'000);
   }
-  timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+  timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
 #endif
 }
 
