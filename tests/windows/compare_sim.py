@@ -51,9 +51,22 @@ def run(command, script):
     return p.returncode, p.stdout, p.stderr
 
 
+def run_other(name, command, script):
+    """Runs the other build. zintar-sim itself ends with 0 or 2 and always
+    prints a document or an error line; an exit code 1 with nothing printed
+    at all is the emulator failing to start the program (seen once under
+    wine on a loaded machine), so that one case is run a second time, and
+    said."""
+    code, out, err = run(command, script)
+    if code == 1 and not out and not err:
+        print(f"{name}: the program ended with 1 and printed nothing; running it again", file=sys.stderr)
+        code, out, err = run(command, script)
+    return code, out, err
+
+
 def compare(name, script, reference, other, keep):
     ref_code, ref_out, ref_err = run(reference, script)
-    code, out, err = run(other, script)
+    code, out, err = run_other(name, other, script)
     if keep:
         (keep / f"{name}.txt").write_text(script)
         (keep / f"{name}.reference.json").write_bytes(ref_out)
