@@ -13,7 +13,7 @@ PACKAGES=(
   libboost1.81-dev
   g++-mingw-w64-x86-64-posix wine wine64
   xvfb xauth xdotool x11-utils imagemagick
-  pulseaudio pulseaudio-utils
+  libpulse-dev pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-liberation
   espeak-ng sox libsox-fmt-base
   python3

@@ -53,6 +53,7 @@
 #include "app/program.h"
 #include "bench/timing/alloc_count.h"
 #include "platform/qt/qt_platform.h"
+#include "tools/audio/monitor_recorder.h"
 #include "tools/sim/sim_runner.h"
 
 extern char** environ;
@@ -180,78 +181,6 @@ std::int64_t ProcessStartNs() {
   return static_cast<std::int64_t>(static_cast<double>(std::stoll(field)) *
                                    (1e9 / static_cast<double>(sysconf(_SC_CLK_TCK))));
 }
-
-// ---------------------------------------------------------------- recorder
-
-// Records the null sink's monitor with parec and notes, for every chunk
-// read, the time it arrived: a sample's time is then known to within the
-// monitor's own latency, as the latest moment it can have been played.
-class MonitorRecorder {
- public:
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = Spawn({"parec", "-d", "nullsink.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                  "--latency-msec=2"},
-                 fds[1]);
-    close(fds[1]);
-    if (pid_ <= 0) {
-      close(fds[0]);
-      return false;
-    }
-    fd_ = fds[0];
-    data_.reserve(44100 * 4 * 240);
-    thread_ = std::thread([this] { Loop(); });
-    return true;
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  ~MonitorRecorder() { Stop(); }
-
-  // Frames recorded, and the latest time frame i can have been played.
-  std::int64_t Frames() const { return static_cast<std::int64_t>(data_.size() / 4); }
-  const std::int16_t* Samples() const { return reinterpret_cast<const std::int16_t*>(data_.data()); }
-  std::int64_t FrameTimeNs(std::int64_t frame) const {
-    // The first chunk that ends after the frame; it arrived when its last
-    // frame had been played, so the frame was played (end - frame) earlier.
-    auto it = std::upper_bound(chunks_.begin(), chunks_.end(), frame,
-                               [](std::int64_t f, const auto& c) { return f < c.first; });
-    if (it == chunks_.end()) return -1;
-    return it->second - static_cast<std::int64_t>(static_cast<double>(it->first - frame) * 1e9 / 44100.0);
-  }
-  // The first frame of the recording that arrived at or after t.
-  std::int64_t FrameAt(std::int64_t t) const {
-    for (std::size_t i = 0; i < chunks_.size(); ++i)
-      if (chunks_[i].second >= t) return i == 0 ? 0 : chunks_[i - 1].first;
-    return Frames();
-  }
-
- private:
-  void Loop() {
-    std::vector<char> buf(65536);
-    for (;;) {
-      const ssize_t n = read(fd_, buf.data(), buf.size());
-      if (n <= 0) break;
-      const std::int64_t t = NowNs();
-      data_.insert(data_.end(), buf.begin(), buf.begin() + n);
-      chunks_.emplace_back(static_cast<std::int64_t>(data_.size() / 4), t);
-    }
-  }
-
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::thread thread_;
-  std::vector<char> data_;
-  std::vector<std::pair<std::int64_t, std::int64_t>> chunks_;  // (end frame, arrival)
-};
 
 // The virtual time from the start click to the statistics window, for the
 // same script on the virtual-time platform.
@@ -522,7 +451,7 @@ class GameBench : public QObject {
       std::int64_t at = Find(clip, startNs_ + c.t);
       m["found_by"] = "samples";
       if (at < 0 && !c.cutOff) {
-        at = Onset(startNs_ + c.t);
+        at = recorder_.FirstLoudAfterNs(startNs_ + c.t, 300);
         m["found_by"] = "level";
       }
       m["latency_ms"] = at < 0 ? ordered_json() : ordered_json(Ms(at - (startNs_ + c.t)));
@@ -531,17 +460,6 @@ class GameBench : public QObject {
   }
 
  private:
-  // The time the first loud sample after the click at t was played, for a
-  // sound started in silence. -1 when there is none within 2 s.
-  std::int64_t Onset(std::int64_t t) const {
-    const std::int16_t* rec = recorder_.Samples();
-    const std::int64_t from = std::max<std::int64_t>(0, recorder_.FrameAt(t - 20'000'000));
-    const std::int64_t to = std::min(recorder_.Frames(), from + 44100 * 2);
-    for (std::int64_t f = from; f < to; ++f)
-      if (std::abs(rec[2 * f]) >= 300) return recorder_.FrameTimeNs(f);
-    return -1;
-  }
-
   // The time the clip's first sample was played after the click at t:
   // found where the clip's first loud samples appear, unchanged, in the
   // recording. -1 when they do not.
@@ -591,7 +509,7 @@ class GameBench : public QObject {
   std::vector<Click> clickLog_;
   std::int64_t nextClickNs_ = 0;
   unsigned clickSeed_ = 1;
-  MonitorRecorder recorder_;
+  audio::MonitorRecorder recorder_;
   bool recording_ = false;
   double recordedSeconds_ = 0;
   ordered_json soundLatency_ = ordered_json::array();

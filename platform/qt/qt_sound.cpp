@@ -10,11 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/qt/qt_sound_files.h"
+#ifdef ZINTAR_WITH_PULSE
+#include "platform/qt/pulse_output.h"
+#endif
 
 namespace zintar::qt {
 
@@ -101,13 +105,33 @@ std::int64_t ClipSource::ServedFrames() const {
   return served_;
 }
 
+bool ClipSource::Sounding() const {
+  std::lock_guard lock(mutex_);
+  return clip_ && served_ < clip_->Frames();
+}
+
 qint64 ClipSource::readData(char* data, qint64 maxlen) {
   std::lock_guard lock(mutex_);
-  const int channels = format_.channelCount();
-  const int bytesPerSample = format_.bytesPerSample();
   const qint64 bytesPerFrame = format_.bytesPerFrame();
   if (bytesPerFrame <= 0) return 0;
   const qint64 frames = maxlen / bytesPerFrame;
+  Fill(data, frames);
+  return frames * bytesPerFrame;
+}
+
+qint64 ClipSource::ReadClip(char* data, qint64 maxlen) {
+  std::lock_guard lock(mutex_);
+  const qint64 bytesPerFrame = format_.bytesPerFrame();
+  if (bytesPerFrame <= 0 || !clip_) return 0;
+  const qint64 frames = std::min<qint64>(maxlen / bytesPerFrame, clip_->Frames() - served_);
+  if (frames <= 0) return 0;
+  Fill(data, frames);
+  return frames * bytesPerFrame;
+}
+
+void ClipSource::Fill(char* data, qint64 frames) {
+  const int channels = format_.channelCount();
+  const int bytesPerSample = format_.bytesPerSample();
   const std::int64_t clipFrames = clip_ ? clip_->Frames() : 0;
   char* out = data;
   for (qint64 i = 0; i < frames; ++i) {
@@ -138,8 +162,69 @@ qint64 ClipSource::readData(char* data, qint64 maxlen) {
     }
     if (sounding) ++served_;
   }
-  return frames * bytesPerFrame;
 }
+
+// ---------------------------------------------------------------- Qt sink
+
+namespace {
+
+// A Qt audio sink kept fed from the player's source by a timer of the
+// event loop, silence included.
+class QtSinkOutput final : public AudioOutput {
+ public:
+  // Null when there is no device or it does not start.
+  static std::unique_ptr<QtSinkOutput> Open(ClipSource& source, QAudioFormat& format) {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) return nullptr;
+    if (!device.isFormatSupported(format)) format = device.preferredFormat();
+    source.SetFormat(format);
+    std::unique_ptr<QtSinkOutput> out(new QtSinkOutput(source, device, format));
+    out->sink_.setBufferSize(static_cast<qsizetype>(format.bytesForDuration(kSinkBufferMs * 1000)));
+    out->input_ = out->sink_.start();
+    if (!out->input_ || out->sink_.error() != QAudio::NoError) return nullptr;
+    out->feeder_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&out->feeder_, &QTimer::timeout, [o = out.get()] { o->Feed(); });
+    out->feeder_.start(kFeedEveryMs);
+    out->Feed();
+    return out;
+  }
+  ~QtSinkOutput() override {
+    feeder_.stop();
+    sink_.stop();
+  }
+
+  void Start(std::shared_ptr<const Clip> clip) override { source_.Start(std::move(clip)); }
+  bool Working() const override { return input_ != nullptr; }
+
+ private:
+  QtSinkOutput(ClipSource& source, const QAudioDevice& device, const QAudioFormat& format)
+      : source_(source), sink_(device, format) {}
+
+  // Hands the sink what it has room for.
+  void Feed() {
+    if (!input_) return;
+    if (sink_.state() == QAudio::StoppedState && sink_.error() != QAudio::NoError) {
+      feeder_.stop();  // the device has gone
+      input_ = nullptr;
+      return;
+    }
+    const qint64 frameBytes = sink_.format().bytesPerFrame();
+    if (frameBytes <= 0) return;
+    const qint64 room = sink_.bytesFree() / frameBytes * frameBytes;
+    if (room <= 0) return;
+    chunk_.resize(static_cast<qsizetype>(room));
+    const qint64 n = source_.read(chunk_.data(), room);
+    if (n > 0) input_->write(chunk_.constData(), n);
+  }
+
+  ClipSource& source_;
+  QAudioSink sink_;
+  QIODevice* input_ = nullptr;  // the sink's side, owned by the sink
+  QTimer feeder_;
+  QByteArray chunk_;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------- player
 
@@ -147,15 +232,21 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
   format_.setSampleRate(kRate);
   format_.setChannelCount(kChannels);
   format_.setSampleFormat(QAudioFormat::Int16);
+  source_.SetFormat(format_);
+  source_.open(QIODevice::ReadOnly);
+  monotonic_.start();
   if (options_.audioDevice) {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!device.isNull()) {
-      if (!device.isFormatSupported(format_)) format_ = device.preferredFormat();
-      sink_ = std::make_unique<QAudioSink>(device, format_);
+#ifdef ZINTAR_WITH_PULSE
+    if (options_.output == SoundOutput::Best) {
+      output_ = PulseOutput::Open(source_, format_.sampleRate(), format_.channelCount());
+      if (output_) outputName_ = "PulseAudio";
+    }
+#endif
+    if (!output_) {
+      output_ = QtSinkOutput::Open(source_, format_);
+      if (output_) outputName_ = "Qt audio sink";
     }
   }
-  source_.SetFormat(format_);
-  monotonic_.start();
 
   // Every file of the sound folders, decoded once: for each name, the file
   // the game would play.
@@ -168,47 +259,9 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
         clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
     }
   }
-
-  source_.open(QIODevice::ReadOnly);
-  if (sink_) {
-    sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferMs * 1000)));
-    sinkInput_ = sink_->start();
-    if (!sinkInput_ || sink_->error() != QAudio::NoError) {
-      sink_.reset();  // no device: silent, by the clock
-      sinkInput_ = nullptr;
-      return;
-    }
-    feeder_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&feeder_, &QTimer::timeout, [this] { Feed(); });
-    feeder_.start(kFeedEveryMs);
-    Feed();
-  }
 }
 
-QtSoundPlayer::~QtSoundPlayer() {
-  feeder_.stop();
-  if (sink_) sink_->stop();
-}
-
-void QtSoundPlayer::Feed() {
-  if (!sink_) return;
-  if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-    // The device has gone: the player goes on silently, by the clock, from
-    // where the device left the clip.
-    feeder_.stop();
-    sinkInput_ = nullptr;
-    sink_.reset();
-    if (current_) startedMs_ = Now() - source_.ServedFrames() * 1000 / current_->rate;
-    return;
-  }
-  const qint64 frameBytes = format_.bytesPerFrame();
-  if (frameBytes <= 0) return;
-  const qint64 room = sink_->bytesFree() / frameBytes * frameBytes;
-  if (room <= 0) return;
-  chunk_.resize(static_cast<qsizetype>(room));
-  const qint64 n = source_.read(chunk_.data(), room);
-  if (n > 0) sinkInput_->write(chunk_.constData(), n);
-}
+QtSoundPlayer::~QtSoundPlayer() = default;
 
 std::int64_t QtSoundPlayer::Now() const { return options_.nowMs ? options_.nowMs() : monotonic_.elapsed(); }
 
@@ -234,7 +287,8 @@ std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
 
 bool QtSoundPlayer::Playing() const {
   if (!current_) return false;
-  if (sink_) return source_.ServedFrames() < current_->Frames();
+  if (DeviceWorks()) return source_.Sounding();
+  // No device, or it has gone: by the clock.
   const std::int64_t elapsedFrames = (Now() - startedMs_) * current_->rate / 1000;
   return elapsedFrames < current_->Frames();
 }
@@ -249,7 +303,8 @@ void QtSoundPlayer::Play(std::string_view path, unsigned flags) {
   current_ = std::move(clip);
   currentPath_ = current_ ? std::string(path) : std::string();
   startedMs_ = Now();
-  source_.Start(current_);
+  if (DeviceWorks()) output_->Start(current_);
+  else source_.Start(current_);
 }
 
 }  // namespace zintar::qt

@@ -5,22 +5,22 @@
 // sound that nothing cuts off plays to its last sample.
 //
 // Every file of the sound folder is decoded once, at start-up, into the
-// audio sink's format. One audio sink is fed from our own source, which
-// serves the current clip and then silence: every few milliseconds the
-// player hands the sink as many samples as it has room for, no more, so
-// that no sample is lost on the way (Qt's own pulling takes more than the
-// audio server accepts and drops the rest). "A sound plays" while the
-// current clip has samples left, counted by the player itself: the samples
-// the sink has taken or, without a device, the time gone since the clip
-// started; so the rules hold alike with an audio device and with none.
-// A missing or broken file, or no device, is silent; nothing blocks.
+// output's format. The output is the PulseAudio server where there is one
+// (see pulse_output.h), or else a Qt audio sink that the player keeps fed
+// from its own source: every few milliseconds it hands the sink as many
+// samples as it has room for, no more, so that no sample is lost on the way
+// (Qt's own pulling takes more than the audio server accepts and drops the
+// rest). "A sound plays" while the current clip has samples left, counted
+// by the player itself: the samples the output has taken or, without a
+// device, the time gone since the clip started; so the rules hold alike
+// with an audio device and with none. A missing or broken file, or no
+// device, is silent; nothing blocks.
 
 #include <QAudioFormat>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,9 +32,13 @@
 
 #include "platform/platform.h"
 
-class QAudioSink;
-
 namespace zintar::qt {
+
+// Where the sounds go.
+enum class SoundOutput {
+  Best,          // the PulseAudio server when there is one, else a Qt audio sink
+  QtAudioSink,  // a Qt audio sink in any case
+};
 
 struct SoundOptions {
   // The sound folder decoded at start-up, relative to each root.
@@ -45,6 +49,7 @@ struct SoundOptions {
   QStringList roots;
   // False: no audio device is opened; sounds play silently, by the clock.
   bool audioDevice = true;
+  SoundOutput output = SoundOutput::Best;
   // The time source in milliseconds; empty: a monotonic clock.
   std::function<std::int64_t()> nowMs;
 };
@@ -71,6 +76,10 @@ class ClipSource final : public QIODevice {
   void Start(std::shared_ptr<const Clip> clip);
   // Frames of the current clip served so far.
   std::int64_t ServedFrames() const;
+  // True while the current clip has frames left to serve.
+  bool Sounding() const;
+  // Serves at most maxlen bytes of what is left of the clip, no silence.
+  qint64 ReadClip(char* data, qint64 maxlen);
   bool isSequential() const override { return true; }
 
  protected:
@@ -78,10 +87,25 @@ class ClipSource final : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
+  // With the lock held: fills frames from the clip, then with silence.
+  void Fill(char* data, qint64 frames);
+
   mutable std::mutex mutex_;
   QAudioFormat format_;
   std::shared_ptr<const Clip> clip_;
   std::int64_t served_ = 0;
+};
+
+// Where the player's samples go: an audio server or device, fed from the
+// player's source.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Starts the source on a clip (null: silence) and plays it from its
+  // first sample, cutting off what plays.
+  virtual void Start(std::shared_ptr<const Clip> clip) = 0;
+  // False once the device has gone.
+  virtual bool Working() const = 0;
 };
 
 class QtSoundPlayer final : public SoundPlayer {
@@ -97,7 +121,9 @@ class QtSoundPlayer final : public SoundPlayer {
   bool Playing() const;
   // The path of the sound playing, as it was asked for; empty when none.
   std::string Current() const;
-  bool HasDevice() const { return sink_ != nullptr; }
+  bool HasDevice() const { return output_ != nullptr; }
+  // "PulseAudio", "Qt audio sink" or "none".
+  const char* OutputName() const { return outputName_; }
   const QAudioFormat& Format() const { return format_; }
   ClipSource& Source() { return source_; }
   // The files decoded at start-up, and how many of them are playable.
@@ -107,17 +133,15 @@ class QtSoundPlayer final : public SoundPlayer {
  private:
   std::int64_t Now() const;
   std::shared_ptr<const Clip> Lookup(std::string_view path);
-  // Hands the sink what it has room for.
-  void Feed();
+  // The output, when it still works.
+  bool DeviceWorks() const { return output_ && output_->Working(); }
 
   SoundOptions options_;
   QElapsedTimer monotonic_;
   QAudioFormat format_;
-  std::unique_ptr<QAudioSink> sink_;
-  QIODevice* sinkInput_ = nullptr;  // the sink's side, owned by the sink
-  QTimer feeder_;
-  QByteArray chunk_;
   ClipSource source_;
+  std::unique_ptr<AudioOutput> output_;
+  const char* outputName_ = "none";
   QStringList roots_;
   std::map<QString, std::shared_ptr<const Clip>> clips_;  // by clean absolute path
   std::map<std::string, QString, std::less<>> files_;     // game path -> the file it names

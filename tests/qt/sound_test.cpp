@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <numbers>
 
 #include "qt_fixture.h"
+#include "tools/audio/monitor_recorder.h"
 
 namespace zintar::qt::testing {
 namespace {
@@ -190,56 +192,63 @@ TEST(SoundDecoding, ConvertsRateAndChannelsKeepingTheDuration) {
 
 // ---------------------------------------------------------------- real device
 
-// A private PulseAudio server with a null sink, and a recording of that
-// sink's monitor. Skips the test when the server cannot start here.
-class RealDevice : public ::testing::Test {
+// A private PulseAudio server with a null sink, shared by the tests of one
+// run (Qt's audio devices stay bound to the first server they meet), and a
+// recording of that sink's monitor for each test. Skips the tests when the
+// server cannot start here.
+class RealDevice : public ::testing::TestWithParam<SoundOutput> {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     const QString pulse = QStandardPaths::findExecutable("pulseaudio");
-    const QString parec = QStandardPaths::findExecutable("parec");
-    if (pulse.isEmpty()) GTEST_SKIP() << "pulseaudio is not installed";
-    ASSERT_FALSE(parec.isEmpty()) << "parec (pulseaudio-utils) is not installed";
-    ASSERT_TRUE(runtime_.isValid());
-    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (pulse.isEmpty()) {
+      Skipped() = "pulseaudio is not installed";
+      return;
+    }
+    runtime_ = new QTemporaryDir;
+    server_ = new QProcess;
+    QFile::setPermissions(runtime_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("XDG_RUNTIME_DIR", runtime_->path());
     env.remove("PULSE_SERVER");
-    server_.setProcessEnvironment(env);
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
-                          "--load=module-native-protocol-unix"});
-    const QString socket = runtime_.filePath("pulse/native");
+    server_->setProcessEnvironment(env);
+    server_->setProcessChannelMode(QProcess::MergedChannels);
+    server_->start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1",
+                           "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"});
+    const QString socket = runtime_->filePath("pulse/native");
     const bool up =
-        QTest::qWaitFor([&] { return QFile::exists(socket) || server_.state() == QProcess::NotRunning; }, 8000) &&
+        QTest::qWaitFor([&] { return QFile::exists(socket) || server_->state() == QProcess::NotRunning; }, 8000) &&
         QFile::exists(socket);
     if (!up) {
-      const QString log = QString::fromLocal8Bit(server_.readAll());
-      GTEST_SKIP() << "pulseaudio did not start: " << log.toStdString();
+      Skipped() = "pulseaudio did not start: " + QString::fromLocal8Bit(server_->readAll()).toStdString();
+      return;
     }
     // This process's audio goes to that server.
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit());
     qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
-    env.insert("PULSE_SERVER", "unix:" + socket);
-    recorder_.setProcessEnvironment(env);
-    recorder_.setStandardOutputFile(runtime_.filePath("rec.raw"));
-    // A short recording latency also keeps the null sink's own latency short.
-    recorder_.start(parec,
-                    {"-d", "nullsink.monitor", "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=20"});
-    ASSERT_TRUE(recorder_.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(runtime_.filePath("rec.raw")).size() > 0; }, 5000))
-        << "parec records nothing";
   }
 
-  void TearDown() override {
-    for (QProcess* p : {&recorder_, &server_}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->terminate();
-      if (!p->waitForFinished(5000)) {
-        p->kill();
-        p->waitForFinished(2000);
+  static void TearDownTestSuite() {
+    if (server_ && server_->state() != QProcess::NotRunning) {
+      server_->terminate();
+      if (!server_->waitForFinished(5000)) {
+        server_->kill();
+        server_->waitForFinished(2000);
       }
     }
+    delete server_;
+    delete runtime_;
+    server_ = nullptr;
+    runtime_ = nullptr;
   }
+
+  void SetUp() override {
+    if (!Skipped().empty()) GTEST_SKIP() << Skipped();
+    ASSERT_FALSE(QStandardPaths::findExecutable("parec").isEmpty()) << "parec (pulseaudio-utils) is not installed";
+    ASSERT_TRUE(recorder_.Start()) << "parec cannot be started";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder_.Frames() > 0; }, 5000)) << "parec records nothing";
+  }
+
+  void TearDown() override { recorder_.Stop(); }
 
   // Seconds of each tone in the recording, told apart by their pitch in
   // 20 ms windows, and the tones' mean level.
@@ -248,17 +257,15 @@ class RealDevice : public ::testing::Test {
     std::map<int, double> rms;
   };
   Heard Analyse(const std::vector<int>& tones) {
-    QFile f(runtime_.filePath("rec.raw"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray raw = f.readAll();
-    const auto* s = reinterpret_cast<const std::int16_t*>(raw.constData());
-    const qsizetype frames = raw.size() / 4;
+    recorder_.Stop();
+    const std::int16_t* s = recorder_.Samples();
+    const std::int64_t frames = recorder_.Frames();
     std::printf("recorded %.2f s\n", static_cast<double>(frames) / kRate);
     constexpr int kWindow = kRate / 50;
     Heard h;
     std::map<int, double> sumSquares;
     std::map<int, int> windows;
-    for (qsizetype w = 0; w + kWindow <= frames; w += kWindow) {
+    for (std::int64_t w = 0; w + kWindow <= frames; w += kWindow) {
       double sq = 0;
       int crossings = 0;
       for (int i = 0; i < kWindow; ++i) {
@@ -281,11 +288,17 @@ class RealDevice : public ::testing::Test {
     return h;
   }
 
-  QTemporaryDir runtime_;
-  QProcess server_, recorder_;
+  static inline QTemporaryDir* runtime_ = nullptr;
+  static inline QProcess* server_ = nullptr;
+  // Why the tests are skipped; empty when they run.
+  static std::string& Skipped() {
+    static std::string why;
+    return why;
+  }
+  audio::MonitorRecorder recorder_;
 };
 
-TEST_F(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
+TEST_P(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   SoundFolder folder;
   folder.AddTone("a440.wav", 440, 500);
   folder.AddTone("b660.wav", 660, 1000);
@@ -294,8 +307,10 @@ TEST_F(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   folder.AddTone("e1320.wav", 1320, 400);
   SoundOptions o;
   o.folder = "sound";
+  o.output = GetParam();
   QtSoundPlayer player(o);
   ASSERT_TRUE(player.HasDevice()) << "the audio server runs, yet the player found no device";
+  EXPECT_STREQ(player.OutputName(), GetParam() == SoundOutput::Best ? "PulseAudio" : "Qt audio sink");
   auto playOut = [&] {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !player.Playing(); }, 5000));
     QTest::qWait(300);
@@ -326,6 +341,48 @@ TEST_F(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   const double expected = 0.5 / std::sqrt(2.0) * 32767;
   for (int t : {440, 880, 1100}) EXPECT_NEAR(h.rms[t], expected, expected * 0.2) << t;
 }
+
+// A sound asked for in silence is heard at once: the time from the request
+// to its first sample in the recording, over a few sounds. The bench has the
+// exact figures; this only holds each output to a wide bound.
+TEST_P(RealDevice, ASoundAskedForInSilenceIsHeardAtOnce) {
+  SoundFolder folder;
+  folder.AddTone("a440.wav", 440, 150);
+  SoundOptions o;
+  o.folder = "sound";
+  o.output = GetParam();
+  QtSoundPlayer player(o);
+  ASSERT_TRUE(player.HasDevice());
+  std::vector<std::int64_t> asked;
+  for (int i = 0; i < 7; ++i) {
+    QTest::qWait(250);  // silence before each sound
+    asked.push_back(audio::MonotonicNs());
+    player.Play("sound\\a440.wav", kSndAsync);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.Playing(); }, 5000));
+  }
+  QTest::qWait(500);
+  recorder_.Stop();
+  std::vector<double> ms;
+  for (std::int64_t t : asked) {
+    const std::int64_t heard = recorder_.FirstLoudAfterNs(t, 1000);
+    ASSERT_GE(heard, 0) << "a sound was not heard";
+    ms.push_back(static_cast<double>(heard - t) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms[ms.size() / 2];
+  std::printf("%s: heard %.1f ms after the request (median of %zu; %.1f to %.1f)\n", player.OutputName(), median,
+              ms.size(), ms.front(), ms.back());
+  // The Qt audio sink plays each sound behind the buffer of silence it is
+  // kept fed with; the game's own output has no such wait.
+  EXPECT_LT(median, GetParam() == SoundOutput::Best ? 60.0 : 300.0);
+}
+
+// The game's own output, and the Qt audio sink it falls back on where there
+// is no PulseAudio.
+INSTANTIATE_TEST_SUITE_P(Outputs, RealDevice, ::testing::Values(SoundOutput::Best, SoundOutput::QtAudioSink),
+                         [](const ::testing::TestParamInfo<SoundOutput>& param) {
+                           return std::string(param.param == SoundOutput::Best ? "PulseAudio" : "QtAudioSink");
+                         });
 
 }  // namespace
 }  // namespace zintar::qt::testing
