@@ -225,7 +225,9 @@ def main():
         missing = sum(1 for m in lat if m["latency_ms"] is None)
         out.append("Time from the click that hit a target to the first sample of the sound it started, as it "
                    "came out of the null sink (recorded from its monitor, each sample timed by the arrival of "
-                   "its chunk: an upper bound). Goal: under 30 ms.\n")
+                   "its chunk at the recorder; the null sink hands its monitor a block of a few milliseconds at a "
+                   "time, some of it ahead of the moment it stands for, so a figure near zero may come out "
+                   "slightly below it). Goal: under 30 ms.\n")
         out.append("| sounds | count | median (ms) | max (ms) | under 30 ms |")
         out.append("|---|---|---|---|---|")
         for label, v in (("started in silence", plain), ("cutting off a playing sound", cut)):

@@ -53,6 +53,7 @@
 #include "app/program.h"
 #include "bench/timing/alloc_count.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_registry.h"
 #include "tools/audio/monitor_recorder.h"
 #include "tools/sim/sim_runner.h"
 
@@ -375,7 +376,7 @@ class GameBench : public QObject {
     static constexpr std::array<int, 11> kAnnounced = {1, 23, 40, 90, 140, 170, 200, 220, 240, 258, 270};
     const bool nextAnnounces =
         std::find(kAnnounced.begin(), kAnnounced.end(), program_.State().Score + 1) != kAnnounced.end();
-    nextClickNs_ = now + (nextAnnounces && c.hit && !c.sound.empty() ? 60'000'000 : 1'000'000'000);
+    nextClickNs_ = now + (nextAnnounces && c.hit && !c.sound.empty() ? 30'000'000 : 1'000'000'000);
   }
 
   void NoteTick(QObject* obj) {
@@ -439,8 +440,16 @@ class GameBench : public QObject {
       raw.write(reinterpret_cast<const char*>(recorder_.Samples()), recorder_.Frames() * 4);
     }
     std::map<std::string, std::shared_ptr<const qt::Clip>> clips;
-    for (const Click& c : clickLog_) {
+    for (std::size_t k = 0; k < clickLog_.size(); ++k) {
+      const Click& c = clickLog_[k];
       if (c.sound.empty()) continue;
+      // A copy of the clip heard after the next click belongs to that click.
+      std::int64_t until = startNs_ + c.t + 2'000'000'000;
+      for (std::size_t j = k + 1; j < clickLog_.size(); ++j)
+        if (!clickLog_[j].sound.empty()) {
+          until = std::min(until, startNs_ + clickLog_[j].t);
+          break;
+        }
       auto& clip = clips[c.sound];
       if (!clip) {
         QString p = QString::fromStdString(c.sound);
@@ -448,7 +457,7 @@ class GameBench : public QObject {
         clip = qt::DecodeClip(QDir::current().absoluteFilePath(p), 44100, 2);
       }
       ordered_json m{{"t_ms", Ms(c.t)}, {"sound", c.sound}, {"cut_off", c.cutOff}};
-      std::int64_t at = Find(clip, startNs_ + c.t);
+      std::int64_t at = Find(clip, startNs_ + c.t, until);
       m["found_by"] = "samples";
       if (at < 0 && !c.cutOff) {
         at = recorder_.FirstLoudAfterNs(startNs_ + c.t, 300);
@@ -462,8 +471,8 @@ class GameBench : public QObject {
  private:
   // The time the clip's first sample was played after the click at t:
   // found where the clip's first loud samples appear, unchanged, in the
-  // recording. -1 when they do not.
-  std::int64_t Find(const std::shared_ptr<const qt::Clip>& clip, std::int64_t t) const {
+  // recording before `until`. -1 when they do not.
+  std::int64_t Find(const std::shared_ptr<const qt::Clip>& clip, std::int64_t t, std::int64_t until) const {
     if (!clip || clip->Frames() < 2000) return -1;
     std::int64_t first = 0;
     while (first < clip->Frames() && std::abs(clip->samples[static_cast<std::size_t>(2 * first)]) < 300) ++first;
@@ -472,7 +481,7 @@ class GameBench : public QObject {
     const std::int16_t* pat = clip->samples.data() + 2 * first;
     const std::int16_t* rec = recorder_.Samples();
     const std::int64_t from = std::max<std::int64_t>(0, recorder_.FrameAt(t - 20'000'000) - 4410);
-    const std::int64_t to = std::min(recorder_.Frames() - kPattern, from + 44100 * 2);
+    const std::int64_t to = std::min(recorder_.Frames() - kPattern, recorder_.FrameAt(until));
     for (std::int64_t f = from; f < to; ++f) {
       bool same = true;
       for (std::int64_t i = 0; i < kPattern * 2 && same; ++i) same = std::abs(rec[2 * f + i] - pat[i]) <= 2;
@@ -649,10 +658,9 @@ ordered_json DescribeAllocations(const std::vector<AllocStack>& stacks, std::uin
 // A private settings file with every sound switched on.
 QString PrepareSettings(const QTemporaryDir& dir) {
   const QString file = dir.filePath(QStringLiteral("settings.ini"));
-  QSettings s(file, QSettings::IniFormat);
-  for (const char* name : {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward"})
-    s.setValue(QStringLiteral("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/") + QLatin1String(name), 1);
-  s.setValue(QStringLiteral("HKEY_LOCAL_MACHINE/Software/Kovamo soft/Zintar/BendForm"), 0);
+  QSettings s(file, qt::PlainSettingsFormat());
+  for (const char* name : {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward"}) s.setValue(QLatin1String(name), 1);
+  s.setValue(QStringLiteral("BendForm"), 0);
   s.sync();
   return file;
 }
@@ -689,6 +697,12 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
     bench.WaitFloor();
   }
   WriteJson(out, doc);
+  // A clicking game that started no sound measured nothing of the sound
+  // path: the settings did not switch the sounds on.
+  if (clicks && doc["sound_latency"].empty()) {
+    std::fprintf(stderr, "no click started a sound: the sound figures are missing\n");
+    return 1;
+  }
   return 0;
 }
 
