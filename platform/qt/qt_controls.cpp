@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/qt/click_area.h"
 #include "platform/qt/qt_chart.h"
@@ -56,8 +58,43 @@ void StandardColours(QWidget* w) {
   w->setPalette(p);
 }
 
-// The widget kinds, each taking the game's clicks.
-using PictureWidget = ClickArea<QLabel>;
+// A picture control. A stretched picture is drawn from the sizes it has
+// already been scaled to: a target grows and shrinks through the same sizes
+// every cycle, and scaling the picture anew whenever the size changes (as a
+// label does) was most of what each tick's repaint cost. The picture is
+// set once, when the control is made.
+class PictureWidget final : public ClickArea<QLabel> {
+ public:
+  using ClickArea::ClickArea;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    const QRect r = contentsRect();
+    if (!hasScaledContents() || pixmap().isNull() || r.isEmpty()) return ClickArea::paintEvent(e);
+    QPainter p(this);
+    p.drawPixmap(r.topLeft(), Scaled(r.size()));
+  }
+
+ private:
+  const QPixmap& Scaled(QSize size) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size * ratio;
+    const auto key = (static_cast<qint64>(pixels.width()) << 32) | pixels.height();
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+      if (scaled_.size() >= kMaxSizes) scaled_.clear();  // a picture stretched over ever new sizes
+      QPixmap pix = pixmap().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      pix.setDevicePixelRatio(ratio);
+      it = scaled_.emplace(key, std::move(pix)).first;
+    }
+    return it->second;
+  }
+
+  static constexpr std::size_t kMaxSizes = 512;
+  std::unordered_map<qint64, QPixmap> scaled_;  // by size in device pixels
+};
+
+// The other widget kinds, each taking the game's clicks.
 using LabelWidget = ClickArea<QLabel>;
 using EditWidget = ClickArea<QLineEdit>;
 using MemoWidget = ClickArea<QPlainTextEdit>;
