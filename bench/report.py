@@ -211,6 +211,8 @@ def main():
                    f"The end-of-game report then made {d['allocations']['report']['total']}.")
         for s in a["game_sites"][:8]:
             out.append(f"  - game's code: {s['count']} × {s['where']}")
+        for s in a.get("adapter_sites", [])[:8]:
+            out.append(f"  - Qt adapter: {s['count']} × {s['where']}")
         for s in a["other_sites"][:5]:
             out.append(f"  - {s['count']} × {s['where']}")
     out.append("")

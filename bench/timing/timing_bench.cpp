@@ -630,12 +630,14 @@ class Attributor {
 ordered_json DescribeAllocations(const std::vector<AllocStack>& stacks, std::uint64_t total) {
   Attributor a(stacks);
   std::map<std::string, std::uint64_t> byCategory;
-  std::map<std::string, std::uint64_t> gameSites, otherSites;
+  std::map<std::string, std::uint64_t> gameSites, adapterSites, otherSites;
   for (const auto& s : stacks) {
     const auto w = a.Classify(s);
     byCategory[w.category] += s.count;
     if (w.category == "game")
       gameSites[w.place] += s.count;
+    else if (w.category == "adapter")
+      adapterSites[w.place] += s.count;
     else
       otherSites[w.category + ": " + w.place] += s.count;
   }
@@ -651,6 +653,7 @@ ordered_json DescribeAllocations(const std::vector<AllocStack>& stacks, std::uin
   doc["total"] = total;
   doc["by_category"] = byCategory;
   doc["game_sites"] = top(gameSites, 20);
+  doc["adapter_sites"] = top(adapterSites, 20);
   doc["other_sites"] = top(otherSites, 12);
   return doc;
 }
