@@ -255,8 +255,11 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
     const QDir dir(QDir(root).absoluteFilePath(options_.folder));
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
       const QString path = FindSoundFile((options_.folder + '/' + name).toStdString(), roots_);
-      if (!path.isEmpty() && !clips_.count(path))
-        clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
+      if (path.isEmpty()) continue;
+      if (!clips_.count(path)) clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
+      // The path the game asks for it by, known in advance, so that a
+      // sound's first request during a game looks nothing up.
+      files_.emplace((options_.folder + '\\' + name).toStdString(), path);
     }
   }
 }
