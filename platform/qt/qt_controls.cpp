@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/click_area.h"
 #include "platform/qt/qt_chart.h"
@@ -67,6 +68,16 @@ class PictureWidget final : public ClickArea<QLabel> {
  public:
   using ClickArea::ClickArea;
 
+  // Shows the picture at its own size or stretched over the control. Room
+  // for the stretched sizes is made here, so that a game's repaints
+  // allocate nothing of ours.
+  void SetPicture(const QPixmap& pix, bool stretch) {
+    setPixmap(pix);
+    setScaledContents(stretch);
+    scaled_.clear();
+    if (stretch) scaled_.reserve(kSizes);
+  }
+
  protected:
   void paintEvent(QPaintEvent* e) override {
     const QRect r = contentsRect();
@@ -79,19 +90,17 @@ class PictureWidget final : public ClickArea<QLabel> {
   const QPixmap& Scaled(QSize size) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size * ratio;
-    const auto key = (static_cast<qint64>(pixels.width()) << 32) | pixels.height();
-    auto it = scaled_.find(key);
-    if (it == scaled_.end()) {
-      if (scaled_.size() >= kMaxSizes) scaled_.clear();  // a picture stretched over ever new sizes
-      QPixmap pix = pixmap().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      pix.setDevicePixelRatio(ratio);
-      it = scaled_.emplace(key, std::move(pix)).first;
-    }
-    return it->second;
+    for (const auto& [at, pix] : scaled_)
+      if (at == pixels) return pix;
+    if (scaled_.size() == kSizes) scaled_.clear();  // stretched over ever new sizes: start afresh
+    QPixmap pix = pixmap().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pix.setDevicePixelRatio(ratio);
+    scaled_.emplace_back(pixels, std::move(pix));
+    return scaled_.back().second;
   }
 
-  static constexpr std::size_t kMaxSizes = 512;
-  std::unordered_map<qint64, QPixmap> scaled_;  // by size in device pixels
+  static constexpr std::size_t kSizes = 64;
+  std::vector<std::pair<QSize, QPixmap>> scaled_;  // by size in device pixels
 };
 
 // The other widget kinds, each taking the game's clicks.
@@ -315,8 +324,7 @@ std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlCont
       if (pix.isNull()) {
         Paint(w, kBlack, kBlack, true);  // a missing picture shows black
       } else {
-        w->setPixmap(pix);
-        w->setScaledContents(d.stretch);
+        w->SetPicture(pix, d.stretch);
       }
       w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       control = std::make_unique<QtPlain>(d, w);
