@@ -6,6 +6,7 @@
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
+  zintar::qt::PrepareToolkit();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Kovamo soft"));
   QCoreApplication::setApplicationName(QStringLiteral("Zintar"));

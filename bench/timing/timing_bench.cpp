@@ -670,6 +670,7 @@ QString PrepareSettings(const QTemporaryDir& dir) {
 
 int RunGame(int argc, char** argv, const std::string& out, bool clicks, const std::string& floorOut, int idleSeconds) {
   const std::int64_t processStart = ProcessStartNs();
+  qt::PrepareToolkit();
   QApplication app(argc, argv);
   QTemporaryDir dir;
   qt::QtOptions options;

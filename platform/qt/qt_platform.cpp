@@ -40,6 +40,10 @@ QString LongTimeFormat() {
 
 }  // namespace
 
+void PrepareToolkit() {
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
   // The program ends when the main window closes, not with its last window.
   QGuiApplication::setQuitOnLastWindowClosed(false);

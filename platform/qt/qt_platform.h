@@ -3,7 +3,8 @@
 // Windows are fixed-size Qt windows built from their designs; a modal
 // window runs a nested event loop while every timer goes on; the registry
 // lives in an INI file; sounds go through the game's own one-voice player.
-// A QApplication must exist before the platform is made.
+// A QApplication must exist before the platform is made, and
+// PrepareToolkit() must run before the QApplication.
 
 #include <QString>
 #include <functional>
@@ -20,6 +21,14 @@
 class QEventLoop;
 
 namespace zintar::qt {
+
+// What the toolkit must be told before the application object exists. On
+// X11 the frames go to the X server through its socket, not through shared
+// memory: with shared memory, each repaint first waits until the X server
+// has read the last frame, and a target's tick that falls due meanwhile
+// waits with it. A target's frame is some tens of kilobytes. The player's own
+// QT_XCB_NO_MITSHM setting, if any, stands.
+void PrepareToolkit();
 
 struct QtOptions {
   // The INI file of the registry accessor; empty: "Kovamo soft/Zintar.ini"
