@@ -258,22 +258,23 @@ def main():
     out.append("## Why, and what was tried\n")
     out.append("""- Tick spacing: the window timers run on the game's own timer source (a timerfd set to absolute due
   times in nanoseconds and watched by the event loop), because Qt rounds every wait up to a whole
-  millisecond (median deviation 0.3-0.4 ms before, see bench/results-before.md). What is left above the
-  floor's 99th percentile and maximum is the event loop's own work: a tick that falls due while the main
-  thread repaints (each tick moves a target, and Qt repaints it with QRegion and QImage work, the
-  allocations listed above) waits for that repaint, and on a machine shared with other builds the game's
-  thread is preempted more often than the floor's sleeping loop. Repaint cost was not reduced yet.
-- Whole-game wall time: a period restarted in a tick counts from the tick's due time, so lateness no
-  longer adds up; the game still grows by one interval whenever a stall makes a timer miss a whole period
-  (missed ticks are skipped, never piled up), so a loaded machine can push it past 0.1 %.
-- First frame and idle wake-ups, click-to-sound latency: the sound player keeps its audio sink fed with
-  silence every 10 ms into a 100 ms buffer. Suspending the sink between sounds, restarting it, or a
-  shorter buffer cut the idle wake-ups to about 2 a second and the latency to a few milliseconds in
-  trials, but lost samples of the clips under load (the sound tests caught it), so the player was left as
-  it was. Opening the audio device after the first frame was tried with them and left out with them.
-- CPU over a game with clicks: every hit plays a sound, and the feeding above runs throughout.
-- Allocations: none in the game's own code while a game runs without clicks; with clicks, the few listed
-  are what the click path makes as it runs a handler.
+  millisecond (median deviation 0.3-0.4 ms before, see bench/results-before.md). What can still stand above
+  the floor's 99th percentile and maximum is the main thread's other work: a tick that falls due while the
+  thread repaints a target (and hands the frame to the X server) waits for it, while the floor's loop
+  does nothing but sleep. A repaint no longer scales the target's picture (each size is scaled once and
+  kept); what Qt still allocates for each repaint is listed above. The maxima of both the game and the
+  floor come from the machine: stalls of 5 to 25 ms hit several of the game's timers at the same moment,
+  as they hit the floor, and where they fall differs from run to run.
+- Whole-game wall time: a period restarted in a tick counts from the tick's due time, so lateness does not
+  add up; a stall that makes a timer miss a whole period still adds one interval (missed ticks are
+  skipped, never piled up).
+- Sound, idle wake-ups, CPU and first frame: the sound player writes straight to the PulseAudio server,
+  which asks for samples on the client library's own thread, and its stream is paused between sounds.
+  Before, it kept a Qt audio sink fed with silence every 10 ms into a 100 ms buffer: each sound waited
+  behind that buffer (about 100 ms), the idle game woke about 200 times a second, and Qt Multimedia's
+  device list was read at start-up (see bench/results-before.md).
+- Allocations: none by the game's own code while a game runs; the Qt adapter's are listed above with
+  where they come from.
 """)
     print("\n".join(out))
 
