@@ -27,6 +27,13 @@ PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-bu
 RESULTS=${ZINTAR_BENCH_RESULTS:-$ROOT/bench/results.md}
 
 OUT=$(mktemp -d /tmp/zintar-bench.XXXXXX)
+# The code measured: the commit, "-dirty" when code differs from it (this
+# table, which the run itself rewrites, does not count).
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo "?")
+if [ -n "$(git status --porcelain --untracked-files=no -- . ':(exclude)bench/results.md' 2>/dev/null)" ]; then
+  commit="$commit-dirty"
+fi
+echo "$commit" > "$OUT/commit"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
