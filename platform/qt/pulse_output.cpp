@@ -33,10 +33,10 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(ClipSource& source, int rate, int
 }
 
 bool PulseOutput::Connect(int rate, int channels) {
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels)};
-  if (!pa_sample_spec_valid(&spec)) return false;
-  frameBytes_ = pa_frame_size(&spec);
-  targetBytes_ = pa_usec_to_bytes(kTargetUs, &spec);
+  const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels)};
+  if (!pa_sample_spec_valid(&format)) return false;
+  frameBytes_ = pa_frame_size(&format);
+  targetBytes_ = pa_usec_to_bytes(kTargetUs, &format);
 
   loop_ = pa_threaded_mainloop_new();
   if (!loop_) return false;
@@ -61,7 +61,7 @@ bool PulseOutput::Connect(int rate, int channels) {
     }
     pa_threaded_mainloop_wait(loop_);
   }
-  if (ok) stream_ = pa_stream_new(context_, "Zintar sounds", &spec, nullptr);
+  if (ok) stream_ = pa_stream_new(context_, "Zintar sounds", &format, nullptr);
   if (stream_) {
     pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseOutput::OnWritable, this);
@@ -70,7 +70,7 @@ bool PulseOutput::Connect(int rate, int channels) {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(targetBytes_);
     attr.prebuf = static_cast<std::uint32_t>(frameBytes_);  // a sound starts with its first sample
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUs, &spec));
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUs, &format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0;
