@@ -77,8 +77,10 @@ bool PulseOutput::Connect(int rate, int channels) {
     while (ok) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
       if (state == PA_STREAM_READY) break;
-      if (!PA_STREAM_IS_GOOD(state)) ok = false;
-      else pa_threaded_mainloop_wait(loop_);
+      if (!PA_STREAM_IS_GOOD(state))
+        ok = false;
+      else
+        pa_threaded_mainloop_wait(loop_);
     }
   } else {
     ok = false;

@@ -306,8 +306,10 @@ void QtSoundPlayer::Play(std::string_view path, unsigned flags) {
   current_ = std::move(clip);
   currentPath_ = current_ ? std::string(path) : std::string();
   startedMs_ = Now();
-  if (DeviceWorks()) output_->Start(current_);
-  else source_.Start(current_);
+  if (DeviceWorks())
+    output_->Start(current_);
+  else
+    source_.Start(current_);
 }
 
 }  // namespace zintar::qt

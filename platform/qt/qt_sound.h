@@ -36,7 +36,7 @@ namespace zintar::qt {
 
 // Where the sounds go.
 enum class SoundOutput {
-  Best,          // the PulseAudio server when there is one, else a Qt audio sink
+  Best,         // the PulseAudio server when there is one, else a Qt audio sink
   QtAudioSink,  // a Qt audio sink in any case
 };
 

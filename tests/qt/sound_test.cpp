@@ -212,8 +212,8 @@ class RealDevice : public ::testing::TestWithParam<SoundOutput> {
     env.remove("PULSE_SERVER");
     server_->setProcessEnvironment(env);
     server_->setProcessChannelMode(QProcess::MergedChannels);
-    server_->start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1",
-                           "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"});
+    server_->start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
+                           "--load=module-native-protocol-unix"});
     const QString socket = runtime_->filePath("pulse/native");
     const bool up =
         QTest::qWaitFor([&] { return QFile::exists(socket) || server_->state() == QProcess::NotRunning; }, 8000) &&
