@@ -194,8 +194,9 @@ def main():
             misses.append(f"idle wake-ups ({name})")
         out.append(f"| {name} | {d['first_paint_ms']:.0f} | {mark(ok_fp)} | {d['idle_wakeups_per_s']:.1f} "
                    f"| {mark(ok_wu)} |")
+    idle_seconds = next((docs[n]["idle_seconds"] for n in ("game-idle", "game-clicks", "game-busy") if docs[n]), "?")
     out.append("\nProcess start is the kernel's start time of the process (10 ms clock ticks); wake-ups are the "
-               f"context switches of all the game's threads over {docs['game-idle']['idle_seconds'] if docs['game-idle'] else '?'} s "
+               f"context switches of all the game's threads over {idle_seconds} s "
                "at the start picture, 2 s after the credits window closed.\n")
 
     out.append("## Allocations during a game\n")
