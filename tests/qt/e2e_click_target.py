@@ -116,19 +116,35 @@ class Game:
                                      preexec_fn=die_with_parent)
 
     def start_window_manager(self):
-        """openbox, with its default configuration, up before the game starts."""
+        """openbox, with its default configuration, up before the game starts.
+
+        The window manager is the test's stage, not what it tests: one that ends
+        before it has taken the display is started again, and a failure tells
+        what openbox and wmctrl said."""
         if not shutil.which("openbox"):
             fail("openbox is not installed (scripts/setup-deps.sh installs it)")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=open(os.path.join(self.tmp, "openbox.log"), "w"),
-                                   preexec_fn=die_with_parent)
-        end = time.monotonic() + 10
-        while time.monotonic() < end:
-            r = subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True, text=True, timeout=10)
-            if r.returncode == 0 and "Openbox" in r.stdout:
-                return
-            time.sleep(0.1)
-        fail("openbox did not start")
+        log = os.path.join(self.tmp, "openbox.log")
+        # Its own cache folder: openbox rewrites a log there as it starts, one per display.
+        wm_env = dict(self.env, XDG_CACHE_HOME=os.path.join(self.tmp, "cache"))
+        said = ""
+        for attempt in range(3):
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env, stdout=subprocess.DEVNULL,
+                                       stderr=open(log, "a"), preexec_fn=die_with_parent)
+            end = time.monotonic() + 30
+            while time.monotonic() < end and self.wm.poll() is None:
+                r = subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True, text=True, timeout=10)
+                said = (r.stdout + r.stderr).strip()
+                if r.returncode == 0 and "Openbox" in r.stdout:
+                    return
+                time.sleep(0.1)
+            if self.wm.poll() is None:
+                break
+            print("openbox ended with status %s before it took the display; starting it again" % self.wm.returncode,
+                  file=sys.stderr)
+        if self.xvfb.poll() is not None:
+            fail("openbox did not start: Xvfb ended with status %s" % self.xvfb.returncode)
+        fail("openbox did not start (status %s); wmctrl said %r; openbox's log: %r"
+             % (self.wm.poll(), said, open(log).read()[-2000:]))
 
     def xdotool(self, *args, timeout=15):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
