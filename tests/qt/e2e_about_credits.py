@@ -18,13 +18,11 @@ failure and always ends its game and display.
 """
 
 import os
-import signal
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import Game, fail, is_black, is_green_text  # noqa: E402
+from e2e_click_target import OK_PICTURE, fail, is_black, is_green_text, run  # noqa: E402
 from e2e_window_manager import outer  # noqa: E402
 
 
@@ -70,62 +68,50 @@ def check_about(game, mx, my, shots=None):
     return box
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    exe, workdir = sys.argv[1], sys.argv[2]
-    shots = sys.argv[3] if len(sys.argv) == 4 else None
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game = Game(exe, workdir)
-    try:
-        # The main window's outer corner, its window manager's frame included.
-        game.window("Zintar")
-        mx, my, _, _ = outer(game, game.window_id("Zintar"))
-        box = game.window("Licensing")
-        lx, ly, lw, lh = box
-        print("credits window %d,%d %dx%d" % box)
-        time.sleep(0.3)
-        s = game.shot()
-        if green_pixels(s, lx + 8, ly + 8, 249, 89) < 200:
-            fail("the credits window shows no green text")
-        if not is_black(s.rgb(lx + 300, ly + 20)):
-            fail("the credits window's background is not black")
-        if shots:
-            game.save_shot(os.path.join(shots, "credits.png"), box)
-        game.click(lx + 8 + 124, ly + 8 + 44)  # the text
-        still_shown(game, "Licensing", box)
-        game.click(lx + 264 + 22, ly + 64 + 15)  # the Ok picture
-        game.gone("Licensing")
-        time.sleep(0.3)
+def play(game, shots):
+    # The main window's outer corner, its window manager's frame included.
+    game.window("Zintar")
+    mx, my, _, _ = outer(game, game.window_id("Zintar"))
+    box = game.window("Licensing")
+    lx, ly, lw, lh = box
+    print("credits window %d,%d %dx%d" % box)
+    time.sleep(0.3)
+    s = game.shot()
+    if green_pixels(s, lx + 8, ly + 8, 249, 89) < 200:
+        fail("the credits window shows no green text")
+    if not is_black(s.rgb(lx + 300, ly + 20)):
+        fail("the credits window's background is not black")
+    if shots:
+        game.save_shot(os.path.join(shots, "credits.png"), box)
+    game.click(lx + 8 + 124, ly + 8 + 44)  # the text
+    still_shown(game, "Licensing", box)
+    game.click(lx + OK_PICTURE[0], ly + OK_PICTURE[1])
+    game.gone("Licensing")
+    time.sleep(0.3)
 
-        # Keys as a keyboard types them, to the focused main window (a key
-        # sent to a window with XSendEvent opens the window too, but Qt then
-        # takes no click in it).
-        game.xdotool("key", "F1")
-        ax, ay, aw, ah = about = check_about(game, mx, my, shots)
-        game.click(ax + 112, ay + 136)  # Panel2
-        still_shown(game, "О нас", about)
-        game.click(ax + 48, ay + 56)  # the cat
-        game.gone("О нас")
-        time.sleep(0.3)
+    # Keys as a keyboard types them, to the focused main window (a key
+    # sent to a window with XSendEvent opens the window too, but Qt then
+    # takes no click in it).
+    game.xdotool("key", "F1")
+    ax, ay, aw, ah = about = check_about(game, mx, my, shots)
+    game.click(ax + 112, ay + 136)  # Panel2
+    still_shown(game, "О нас", about)
+    game.click(ax + 48, ay + 56)  # the cat
+    game.gone("О нас")
+    time.sleep(0.3)
 
-        # Without the title bar the main window keeps its outer corner.
-        game.xdotool("key", "ctrl+n")
-        time.sleep(0.5)
-        mx2, my2, _, _ = outer(game, game.window_id("Zintar"))
-        game.xdotool("key", "F1")
-        ax, ay, aw, ah = check_about(game, mx2, my2)
-        game.click(ax + 92, ay + 50)  # the background
-        game.gone("О нас")
-        game.check_running()
-        print("PASS: credits and about windows shown, placed and closed as designed")
-        return 0
-    except (AssertionError, subprocess.SubprocessError, OSError) as e:
-        return game.report_failure(e)
-    finally:
-        game.close()
+    # Without the title bar the main window keeps its outer corner.
+    game.xdotool("key", "ctrl+n")
+    time.sleep(0.5)
+    mx2, my2, _, _ = outer(game, game.window_id("Zintar"))
+    game.xdotool("key", "F1")
+    ax, ay, aw, ah = check_about(game, mx2, my2)
+    game.click(ax + 92, ay + 50)  # the background
+    game.gone("О нас")
+    game.check_running()
+    print("PASS: credits and about windows shown, placed and closed as designed")
+    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play))

@@ -27,6 +27,8 @@ import time
 
 CLIENT_W, CLIENT_H = 641, 526
 SCREEN = (1024, 768)
+OK_PICTURE = (264 + 22, 64 + 15)  # the centre of the credits window's Ok picture
+START_PICTURE = (240 + 80, 225 + 27)  # the centre of the start picture, in the client area
 
 
 def fail(msg):
@@ -195,6 +197,18 @@ class Game:
     def click(self, x, y):
         self.xdotool("mousemove", str(x), str(y), "click", "1")
 
+    def close_credits(self):
+        """Closes the credits window that greets the player with a click on its Ok picture."""
+        lx, ly, _, _ = self.window("Licensing")
+        time.sleep(0.3)
+        self.click(lx + OK_PICTURE[0], ly + OK_PICTURE[1])
+        self.gone("Licensing")
+        time.sleep(0.3)
+
+    def start_game(self, ox, oy):
+        """Starts a game with a click on the start picture of the client area at ox, oy."""
+        self.click(ox + START_PICTURE[0], oy + START_PICTURE[1])
+
     def shot(self):
         return Screen(self.display)
 
@@ -263,6 +277,25 @@ def label_pixels(screen, ox, oy):
                      if is_green_text(screen.rgb(x, y)))
 
 
+def run(play, takes_shots=True):
+    """An end-to-end test's command line, ZINTAR WORKDIR [SHOTS_DIR]: runs
+    play(game, shots_dir) on a fresh game and display, always ends them, and
+    returns the test's exit status."""
+    if len(sys.argv) not in ((3, 4) if takes_shots else (3,)):
+        print(sys.modules["__main__"].__doc__, file=sys.stderr)
+        return 2
+    shots = sys.argv[3] if len(sys.argv) == 4 else None
+    # A time-out of the test runner ends the game and its display too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    game = Game(sys.argv[1], sys.argv[2])
+    try:
+        return play(game, shots)
+    except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as e:
+        return game.report_failure(e)
+    finally:
+        game.close()
+
+
 def check_frame(screen, ox, oy):
     # Inside the top-left beam, the bottom-right corner and the name plate.
     for name, (cx, cy) in {"Image4": (100, 10), "Image8": (600, 480), "Image2": (490, 40)}.items():
@@ -276,80 +309,64 @@ def check_frame(screen, ox, oy):
             fail("the field at client %d,%d is not black: %s" % (cx, cy, c))
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    exe, workdir = sys.argv[1], sys.argv[2]
-    shots = sys.argv[3] if len(sys.argv) == 4 else None
-    # A time-out of the test runner ends the game and its display too.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game = Game(exe, workdir)
-    try:
-        # The credits window greets the player over the main window.
-        mx, my, mw, mh = game.window("Zintar")
-        ox, oy = mx, my + mh - CLIENT_H  # the client area sits below the menu bar
-        print("main window %d,%d %dx%d, client area at %d,%d" % (mx, my, mw, mh, ox, oy))
-        if (mw, mh - CLIENT_H) != (CLIENT_W, 19):
-            print("note: menu bar %d px, frame width %d" % (mh - CLIENT_H, mw))
-        lx, ly, lw, lh = game.window("Licensing")
-        print("credits window %d,%d %dx%d" % (lx, ly, lw, lh))
-        if (lw, lh) != (311, 103):
-            fail("credits window is %dx%d" % (lw, lh))
-        time.sleep(0.3)
-        game.click(lx + 264 + 22, ly + 64 + 15)
-        game.gone("Licensing")
-        time.sleep(0.3)
+def play(game, shots):
+    # The credits window greets the player over the main window.
+    mx, my, mw, mh = game.window("Zintar")
+    ox, oy = mx, my + mh - CLIENT_H  # the client area sits below the menu bar
+    print("main window %d,%d %dx%d, client area at %d,%d" % (mx, my, mw, mh, ox, oy))
+    if (mw, mh - CLIENT_H) != (CLIENT_W, 19):
+        print("note: menu bar %d px, frame width %d" % (mh - CLIENT_H, mw))
+    lx, ly, lw, lh = game.window("Licensing")
+    print("credits window %d,%d %dx%d" % (lx, ly, lw, lh))
+    if (lw, lh) != (311, 103):
+        fail("credits window is %dx%d" % (lw, lh))
+    game.close_credits()
 
-        before = game.shot()
-        check_frame(before, ox, oy)
-        start = before.rgb(ox + 240 + 80, oy + 225 + 27)
-        if is_black(start):
-            fail("the start picture is not shown")
-        zero = label_pixels(before, ox, oy)
-        if not zero:
-            fail("the score label shows no green text")
-        if shots:
-            game.save_shot(os.path.join(shots, "main-start.png"), (mx, my, mw, mh))
+    before = game.shot()
+    check_frame(before, ox, oy)
+    start = before.rgb(ox + START_PICTURE[0], oy + START_PICTURE[1])
+    if is_black(start):
+        fail("the start picture is not shown")
+    zero = label_pixels(before, ox, oy)
+    if not zero:
+        fail("the score label shows no green text")
+    if shots:
+        game.save_shot(os.path.join(shots, "main-start.png"), (mx, my, mw, mh))
 
-        game.click(ox + 240 + 80, oy + 225 + 27)
-        hit = None
-        for attempt in range(12):
-            time.sleep(0.5 if attempt else 0.9)
+    game.start_game(ox, oy)
+    hit = None
+    for attempt in range(12):
+        time.sleep(0.5 if attempt else 0.9)
+        screen = game.shot()
+        target = blue_target(screen, ox, oy)
+        if not target:
+            continue
+        tx, ty, size = target
+        print("target at %d,%d (%d samples), clicking" % (tx, ty, size))
+        game.click(tx, ty)
+        time.sleep(0.25)
+        after = game.shot()
+        if label_pixels(after, ox, oy) != zero:
+            hit = after
+            break
+    if not hit:
+        fail("no click on a target changed the score label")
+    check_frame(hit, ox, oy)
+    scored = label_pixels(hit, ox, oy)
+    if not scored:
+        fail("the score label shows no green text after the hit")
+    if shots:
+        # The game goes on: the hit target comes back at its next respawn.
+        for _ in range(20):
             screen = game.shot()
-            target = blue_target(screen, ox, oy)
-            if not target:
-                continue
-            tx, ty, size = target
-            print("target at %d,%d (%d samples), clicking" % (tx, ty, size))
-            game.click(tx, ty)
-            time.sleep(0.25)
-            after = game.shot()
-            if label_pixels(after, ox, oy) != zero:
-                hit = after
+            if blue_target(screen, ox, oy) and label_pixels(screen, ox, oy) == scored:
                 break
-        if not hit:
-            fail("no click on a target changed the score label")
-        check_frame(hit, ox, oy)
-        scored = label_pixels(hit, ox, oy)
-        if not scored:
-            fail("the score label shows no green text after the hit")
-        if shots:
-            # The game goes on: the hit target comes back at its next respawn.
-            for _ in range(20):
-                screen = game.shot()
-                if blue_target(screen, ox, oy) and label_pixels(screen, ox, oy) == scored:
-                    break
-                time.sleep(0.2)
-            game.save_shot(os.path.join(shots, "main-game.png"), (mx, my, mw, mh))
-        game.check_running()
-        print("PASS: a click on a target changed the score label")
-        return 0
-    except (AssertionError, subprocess.SubprocessError, OSError) as e:
-        return game.report_failure(e)
-    finally:
-        game.close()
+            time.sleep(0.2)
+        game.save_shot(os.path.join(shots, "main-game.png"), (mx, my, mw, mh))
+    game.check_running()
+    print("PASS: a click on a target changed the score label")
+    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play))

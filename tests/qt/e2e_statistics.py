@@ -13,12 +13,11 @@ usage: e2e_statistics.py ZINTAR WORKDIR [SHOTS_DIR]
 """
 
 import os
-import signal
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import CLIENT_H, Game, blue_target, fail, label_pixels  # noqa: E402
+from e2e_click_target import CLIENT_H, blue_target, fail, label_pixels, run  # noqa: E402
 
 TABS = ["main", "action-sec", "Capturing", "Reaction", "Help"]
 GAME_MS = 165604 - 500  # a whole game, from the start to target 8's retirement
@@ -27,76 +26,59 @@ GAME_MS = 165604 - 500  # a whole game, from the start to target 8's retirement
 MIN_SCORE_CHANGES = 20
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    exe, workdir = sys.argv[1], sys.argv[2]
-    shots = sys.argv[3] if len(sys.argv) == 4 else None
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game = Game(exe, workdir)
-    try:
-        mx, my, mw, mh = game.window("Zintar")
-        ox, oy = mx, my + mh - CLIENT_H
-        lx, ly, _, _ = game.window("Licensing")
-        time.sleep(0.3)
-        game.click(lx + 264 + 22, ly + 64 + 15)
-        game.gone("Licensing")
-        time.sleep(0.3)
-        game.click(ox + 240 + 80, oy + 225 + 27)
-        started = time.monotonic()
-        clicks = 0
-        # Every change of the score label is at least one hit: the label
-        # only changes when a click lands on a target.
-        time.sleep(0.3)
-        last = label_pixels(game.shot(), ox, oy)
-        if not last:
-            fail("the score label shows no green text at the start of the game")
-        changes = 0
-        # Play until the game is nearly over, then wait for the report.
-        while time.monotonic() - started < GAME_MS / 1000.0 - 3:
-            screen = game.shot()
-            label = label_pixels(screen, ox, oy)
-            if label != last:
-                changes += 1
-                last = label
-            target = blue_target(screen, ox, oy)
-            if target:
-                game.click(target[0], target[1])
-                clicks += 1
-            time.sleep(0.2)
-        print("clicked %d targets; the score label changed %d times" % (clicks, changes))
-        if changes < MIN_SCORE_CHANGES:
-            fail("only %d of %d clicks changed the score label: the clicks did not land" % (changes, clicks))
-        sx, sy, sw, sh = game.window("Statistica", timeout=120)
-        print("statistics window %d,%d %dx%d" % (sx, sy, sw, sh))
-        if (sx, sy) != (mx, my):
-            fail("the statistics window is at %d,%d, not on the main window's %d,%d" % (sx, sy, mx, my))
-        time.sleep(0.5)
-        # The tabs stand at the top left; a click on the first gives the tab
-        # bar the focus, and the arrow keys move from tab to tab.
-        game.click(sx + 20, sy + 10)
-        seen = []
-        for i, name in enumerate(TABS):
-            if i:
-                game.xdotool("key", "Right")
-            time.sleep(0.6)
-            screen = game.shot()
-            pixels = bytes(b for y in range(sy + 30, sy + sh, 3)
-                           for b in screen.data[(y * screen.w + sx) * 3:(y * screen.w + sx + sw) * 3])
-            if pixels in seen:
-                fail("tab %s shows the same as an earlier tab" % name)
-            seen.append(pixels)
-            if shots:
-                game.save_shot(os.path.join(shots, "statistics-%d-%s.png" % (i + 1, name)), (sx, sy, sw, sh))
-        print("PASS: the game ended in the statistics window with five different tabs")
-        return 0
-    except (AssertionError, OSError) as e:
-        print("FAIL: %s" % e, file=sys.stderr)
-        return 1
-    finally:
-        game.close()
+def play(game, shots):
+    mx, my, mw, mh = game.window("Zintar")
+    ox, oy = mx, my + mh - CLIENT_H
+    game.close_credits()
+    game.start_game(ox, oy)
+    started = time.monotonic()
+    clicks = 0
+    # Every change of the score label is at least one hit: the label
+    # only changes when a click lands on a target.
+    time.sleep(0.3)
+    last = label_pixels(game.shot(), ox, oy)
+    if not last:
+        fail("the score label shows no green text at the start of the game")
+    changes = 0
+    # Play until the game is nearly over, then wait for the report.
+    while time.monotonic() - started < GAME_MS / 1000.0 - 3:
+        screen = game.shot()
+        label = label_pixels(screen, ox, oy)
+        if label != last:
+            changes += 1
+            last = label
+        target = blue_target(screen, ox, oy)
+        if target:
+            game.click(target[0], target[1])
+            clicks += 1
+        time.sleep(0.2)
+    print("clicked %d targets; the score label changed %d times" % (clicks, changes))
+    if changes < MIN_SCORE_CHANGES:
+        fail("only %d of %d clicks changed the score label: the clicks did not land" % (changes, clicks))
+    sx, sy, sw, sh = game.window("Statistica", timeout=120)
+    print("statistics window %d,%d %dx%d" % (sx, sy, sw, sh))
+    if (sx, sy) != (mx, my):
+        fail("the statistics window is at %d,%d, not on the main window's %d,%d" % (sx, sy, mx, my))
+    time.sleep(0.5)
+    # The tabs stand at the top left; a click on the first gives the tab
+    # bar the focus, and the arrow keys move from tab to tab.
+    game.click(sx + 20, sy + 10)
+    seen = []
+    for i, name in enumerate(TABS):
+        if i:
+            game.xdotool("key", "Right")
+        time.sleep(0.6)
+        screen = game.shot()
+        pixels = bytes(b for y in range(sy + 30, sy + sh, 3)
+                       for b in screen.data[(y * screen.w + sx) * 3:(y * screen.w + sx + sw) * 3])
+        if pixels in seen:
+            fail("tab %s shows the same as an earlier tab" % name)
+        seen.append(pixels)
+        if shots:
+            game.save_shot(os.path.join(shots, "statistics-%d-%s.png" % (i + 1, name)), (sx, sy, sw, sh))
+    print("PASS: the game ended in the statistics window with five different tabs")
+    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play))

@@ -15,13 +15,12 @@ Uses xvfb, openbox, wmctrl, xdotool, xprop and xwininfo (x11-utils).
 """
 
 import os
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import Game, fail  # noqa: E402
+from e2e_click_target import fail, run  # noqa: E402
 
 
 def xprop(game, *args):
@@ -70,84 +69,74 @@ def key(game, keys):
     game.xdotool("key", "--clearmodifiers", keys)
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game = Game(sys.argv[1], sys.argv[2])
+def play(game, _shots):
+    game.window("Zintar")
+    game.window("Licensing")
+    main_id = game.window_id("Zintar")
+    credits_id = game.window_id("Licensing")
+    time.sleep(0.5)
+
+    # The credits greet the player above the framed main window.
+    left, right, top, bottom = frame_extents(game, main_id)
+    print("main window frame: left %d right %d top %d bottom %d" % (left, right, top, bottom))
+    if top < 10:
+        fail("the main window has no title bar (frame top %d)" % top)
+    order = stacking(game)
+    if not (int(main_id) in order and int(credits_id) in order
+            and order.index(int(credits_id)) > order.index(int(main_id))):
+        fail("the credits window is not stacked over the main window: %s" % order)
+
+    # Closed as by its close button, the credits hand the focus back and stay closed.
+    subprocess.run(["wmctrl", "-c", "Licensing"], env=game.env, check=True, timeout=10)
+    game.gone("Licensing")
+    wait_for("the main window to be active", lambda: active(game) == int(main_id))
+    time.sleep(0.5)
+    if game.window_id("Licensing"):
+        fail("the credits window came back")
+
+    first = outer(game, main_id)
+    print("outer rectangle %s" % (first,))
+
+    # Ctrl+N: no frame, no title bar; the place stays. Again: all back.
+    key(game, "ctrl+n")
+    wait_for("the title bar to go", lambda: frame_extents(game, main_id) == (0, 0, 0, 0))
+    time.sleep(0.3)
+    bare = outer(game, main_id)
+    print("without title bar %s" % (bare,))
+    if bare[:2] != first[:2]:
+        fail("the window moved when its title bar went: %s -> %s" % (first, bare))
+    key(game, "ctrl+n")
+    wait_for("the title bar to come back", lambda: frame_extents(game, main_id)[2] >= 10)
     try:
-        game.window("Zintar")
-        game.window("Licensing")
-        main_id = game.window_id("Zintar")
-        credits_id = game.window_id("Licensing")
-        time.sleep(0.5)
+        wait_for("the outer rectangle to return", lambda: outer(game, main_id) == first)
+    except AssertionError:
+        fail("the outer rectangle is %s, not %s, after Ctrl+N twice" % (outer(game, main_id), first))
 
-        # The credits greet the player above the framed main window.
-        left, right, top, bottom = frame_extents(game, main_id)
-        print("main window frame: left %d right %d top %d bottom %d" % (left, right, top, bottom))
-        if top < 10:
-            fail("the main window has no title bar (frame top %d)" % top)
-        order = stacking(game)
-        if not (int(main_id) in order and int(credits_id) in order
-                and order.index(int(credits_id)) > order.index(int(main_id))):
-            fail("the credits window is not stacked over the main window: %s" % order)
+    # Ctrl+M: the menu bar goes, 19 pixels less; again: back.
+    key(game, "ctrl+m")
+    wait_for("the menu bar to go", lambda: outer(game, main_id)[3] == first[3] - 19)
+    key(game, "ctrl+m")
+    wait_for("the menu bar to come back", lambda: outer(game, main_id) == first)
 
-        # Closed as by its close button, the credits hand the focus back and stay closed.
-        subprocess.run(["wmctrl", "-c", "Licensing"], env=game.env, check=True, timeout=10)
-        game.gone("Licensing")
-        wait_for("the main window to be active", lambda: active(game) == int(main_id))
-        time.sleep(0.5)
-        if game.window_id("Licensing"):
-            fail("the credits window came back")
-
-        first = outer(game, main_id)
-        print("outer rectangle %s" % (first,))
-
-        # Ctrl+N: no frame, no title bar; the place stays. Again: all back.
-        key(game, "ctrl+n")
-        wait_for("the title bar to go", lambda: frame_extents(game, main_id) == (0, 0, 0, 0))
-        time.sleep(0.3)
-        bare = outer(game, main_id)
-        print("without title bar %s" % (bare,))
-        if bare[:2] != first[:2]:
-            fail("the window moved when its title bar went: %s -> %s" % (first, bare))
-        key(game, "ctrl+n")
-        wait_for("the title bar to come back", lambda: frame_extents(game, main_id)[2] >= 10)
-        try:
-            wait_for("the outer rectangle to return", lambda: outer(game, main_id) == first)
-        except AssertionError:
-            fail("the outer rectangle is %s, not %s, after Ctrl+N twice" % (outer(game, main_id), first))
-
-        # Ctrl+M: the menu bar goes, 19 pixels less; again: back.
-        key(game, "ctrl+m")
-        wait_for("the menu bar to go", lambda: outer(game, main_id)[3] == first[3] - 19)
-        key(game, "ctrl+m")
-        wait_for("the menu bar to come back", lambda: outer(game, main_id) == first)
-
-        # F1: the about window over the main window; no shortcut of the main window acts meanwhile.
-        key(game, "F1")
-        game.window("О нас")
-        about_id = game.window_id("О нас")
-        time.sleep(0.3)
-        order = stacking(game)
-        if order.index(int(about_id)) < order.index(int(main_id)):
-            fail("the about window is under the main window: %s" % order)
-        key(game, "ctrl+m")
-        time.sleep(0.5)
-        if outer(game, main_id) != first:
-            fail("Ctrl+M acted while the about window was shown")
-        subprocess.run(["wmctrl", "-c", "О нас"], env=game.env, check=True, timeout=10)
-        game.gone("О нас")
-        wait_for("the main window to be active", lambda: active(game) == int(main_id))
-        game.check_running()
-        print("PASS: frame, title bar, menu bar and modal windows under openbox")
-        return 0
-    except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as e:
-        return game.report_failure(e)
-    finally:
-        game.close()
+    # F1: the about window over the main window; no shortcut of the main window acts meanwhile.
+    key(game, "F1")
+    game.window("О нас")
+    about_id = game.window_id("О нас")
+    time.sleep(0.3)
+    order = stacking(game)
+    if order.index(int(about_id)) < order.index(int(main_id)):
+        fail("the about window is under the main window: %s" % order)
+    key(game, "ctrl+m")
+    time.sleep(0.5)
+    if outer(game, main_id) != first:
+        fail("Ctrl+M acted while the about window was shown")
+    subprocess.run(["wmctrl", "-c", "О нас"], env=game.env, check=True, timeout=10)
+    game.gone("О нас")
+    wait_for("the main window to be active", lambda: active(game) == int(main_id))
+    game.check_running()
+    print("PASS: frame, title bar, menu bar and modal windows under openbox")
+    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play, takes_shots=False))

@@ -101,15 +101,11 @@ def play(exe):
         game = Game(exe, workdir, env=dict(pulse.env, XDG_CONFIG_HOME=config))
         mx, my, mw, mh = game.window("Zintar")
         ox, oy = mx, my + mh - CLIENT_H
-        lx, ly, _, _ = game.window("Licensing")
-        time.sleep(0.3)
-        game.click(lx + 264 + 22, ly + 64 + 15)
-        game.gone("Licensing")
-        time.sleep(0.3)
+        game.close_credits()
         zero = label_pixels(game.shot(), ox, oy)
         quiet, _ = pulse.loudest()
         print("loudest before the game: %.0f" % quiet)
-        game.click(ox + 240 + 80, oy + 225 + 27)
+        game.start_game(ox, oy)
         for attempt in range(12):
             time.sleep(0.5 if attempt else 0.9)
             target = blue_target(game.shot(), ox, oy)
