@@ -121,7 +121,53 @@ def tick_table(out, title, game, floor, peer, peer_floor):
     return misses
 
 
+GAME_RUNS = (("game-idle", "idle, no clicks"), ("game-clicks", "idle, clicking"),
+             ("game-busy", "one core busy, no clicks"))
+BASELINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "statistics-before.json")
+
+
+def statistics_figures(folder, code):
+    """The statistics window's figures of a run, as kept in BASELINE."""
+    runs = {}
+    for name, _ in GAME_RUNS:
+        d = load(folder, name)
+        if d and d.get("statistics_first_paint_ms") is not None:
+            runs[name] = {"first_paint_ms": round(d["statistics_first_paint_ms"], 1),
+                          "rss_kb": d["statistics_rss_kb"]}
+    return {"code": code, "runs": runs}
+
+
+def statistics_table(out, docs):
+    """Game over to the statistics window's first paint, and the memory then,
+    beside the figures kept in BASELINE from an earlier build."""
+    before = None
+    if os.path.exists(BASELINE):
+        with open(BASELINE, encoding="utf-8") as f:
+            before = json.load(f)
+    out.append("## Statistics window\n")
+    out.append("From game over (the start picture shown again as target 8 retires) to the first paint of the "
+               "statistics window, which the end-of-game report has filled; and the game's resident memory "
+               "(VmRSS) at that paint.\n")
+    if before:
+        out.append(f"Before: {before['code']}.\n")
+    out.append("| run | game over → first paint (ms) | before (ms) | RSS then (MiB) | before (MiB) |")
+    out.append("|---|---|---|---|---|")
+    for name, label in GAME_RUNS:
+        d = docs[name]
+        if not d:
+            continue
+        b = (before or {}).get("runs", {}).get(name, {})
+        b_rss = b.get("rss_kb")
+        out.append(f"| {label} | {ms(d.get('statistics_first_paint_ms'), 1)} | {ms(b.get('first_paint_ms'), 1)} "
+                   f"| {d['statistics_rss_kb'] / 1024:.1f} | {ms(b_rss / 1024 if b_rss else None, 1)} |")
+    out.append("")
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--statistics-baseline":
+        # python3 bench/report.py --statistics-baseline FOLDER "CODE" > bench/statistics-before.json
+        print(json.dumps(statistics_figures(sys.argv[2], sys.argv[3]), indent=2))
+        return
     folder = sys.argv[1]
     docs = {n: load(folder, n) for n in ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor",
                                          "peer-idle", "peer-idle-floor", "game-busy", "game-busy-floor",
@@ -177,6 +223,8 @@ def main():
                    f"| {cpu_pct:.2f} | {mark(ok_cpu)} | {d['peak_rss_kb'] / 1024:.1f} "
                    f"| {d['score']} ({d['sim_score']}) |")
     out.append("")
+
+    statistics_table(out, docs)
 
     out.append("## Start-up and idle\n")
     out.append("| run | process start → first paint of the main window (ms) | under 300 ms "

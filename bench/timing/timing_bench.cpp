@@ -172,6 +172,15 @@ long PeakRssKb() {
   return ru.ru_maxrss;
 }
 
+// The process's resident memory now (VmRSS), in KiB.
+long RssKb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
 // The process's start, in CLOCK_BOOTTIME nanoseconds (to the clock tick).
 std::int64_t ProcessStartNs() {
   std::ifstream f("/proc/self/stat");
@@ -229,6 +238,15 @@ class GameBench : public QObject {
           auto* w = qobject_cast<QWidget*>(obj);
           if (w && w->window() == platform_.Main()->Form()) firstPaintNs_ = NowNs(CLOCK_BOOTTIME);
         }
+        // The statistics window's first paint after game over: the report
+        // has filled it and it is drawn; the memory is read at that moment.
+        if (gameOver_ && statisticPaintNs_ == 0 && statistic_) {
+          auto* w = qobject_cast<QWidget*>(obj);
+          if (w && w->window() == statistic_) {
+            statisticPaintNs_ = NowNs();
+            statisticRssKb_ = RssKb();
+          }
+        }
         break;
       case QEvent::Show:
         if (started_ && !gameOver_ && bstart_ && obj == bstart_) GameOver();
@@ -251,6 +269,8 @@ class GameBench : public QObject {
     doc["virtual_ms"] = virtualMs;
     doc["cpu_ms"] = cpuEndMs_ - cpuStartMs_;
     doc["peak_rss_kb"] = peakRssKb_;
+    doc["statistics_first_paint_ms"] = statisticPaintNs_ ? ordered_json(Ms(statisticPaintNs_ - gameOverNs_)) : ordered_json();
+    doc["statistics_rss_kb"] = statisticRssKb_;
     doc["score"] = score_;
     doc["sim_score"] = simScore;
     doc["allocations"] = allocations;
@@ -396,6 +416,7 @@ class GameBench : public QObject {
   }
 
   void GameOver() {
+    gameOverNs_ = NowNs();
     gameOver_ = true;
     DisarmAllocations();
     gameAllocs_ = ArmedAllocations();
@@ -504,6 +525,8 @@ class GameBench : public QObject {
   Phase phase_ = Phase::WaitCredits;
   bool started_ = false, gameOver_ = false, ended_ = false;
   std::int64_t processStartNs_ = 0, firstPaintNs_ = 0, startNs_ = 0, endNs_ = 0, idleStartNs_ = 0;
+  std::int64_t gameOverNs_ = 0, statisticPaintNs_ = 0;
+  long statisticRssKb_ = 0;
   std::int64_t idleSwitches_ = 0;
   double idleWakeups_ = 0;
   double cpuStartMs_ = 0, cpuEndMs_ = 0;
