@@ -42,11 +42,11 @@ enum class SeriesKind { Line, HorizontalBar };
 struct SeriesDesign {
   std::string name;
   SeriesKind kind = SeriesKind::Line;
-  Colour colour = kRed;         // the series colour; each point also carries its own
+  Colour colour = kRed;         // the series colour (legend, value-mark arrows); each point carries its own
   bool pointerVisible = false;  // a marker drawn at every point
   bool marksVisible = false;    // each point's value written beside it (at a bar's end)
-  bool gradient = false;        // bars shaded with a gradient of the series colour
-  bool ascendingX = true;       // line points kept in ascending order of their horizontal value
+  bool gradient = false;        // bars shaded with a gradient of each bar's colour
+  int marksArrowLength = 8;     // the leader arrow from a value mark to its point, in pixels
 };
 
 struct ChartDesign {

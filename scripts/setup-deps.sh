@@ -5,8 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev
-  libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
+  libgl-dev
   qt6-qpa-plugins libqt6svg6
   libsndfile1-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest

@@ -114,7 +114,6 @@ SeriesDesign Line(const char* name, Colour colour) {
   s.colour = colour;
   s.pointerVisible = false;
   s.marksVisible = false;
-  s.ascendingX = true;
   return s;
 }
 
@@ -225,6 +224,7 @@ const WindowDesign& StatisticsWindow::Layout() {
     bars.colour = kRed;
     bars.gradient = true;
     bars.marksVisible = true;
+    bars.marksArrowLength = 20;
     ControlDesign histogram = Chart("Chart7", "TabSheet2", 0, 344, 515, 129, "APS Per AllTime", {bars});
     histogram.chart.bottomAxisTitle = "Time(second)";
     histogram.chart.leftAxisTitle = "ActionPerSecond";

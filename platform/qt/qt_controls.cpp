@@ -1,10 +1,9 @@
 // The controls of a window on Qt widgets: pictures, labels, texts, memos,
-// bars, page controls, group boxes; charts come from qt_chart.cpp.
+// bars, page controls, group boxes; charts come from chart/qt_chart.cpp.
 
 #include "platform/qt/qt_controls.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,8 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/chart/qt_chart.h"
 #include "platform/qt/click_area.h"
-#include "platform/qt/qt_chart.h"
 #include "platform/qt/qt_pictures.h"
 
 namespace zintar::qt {
@@ -111,11 +110,11 @@ using BarWidget = ClickArea<QProgressBar>;
 using PagesWidget = ClickArea<QTabWidget>;
 using PageWidget = ClickArea<QWidget>;
 using GroupWidget = ClickArea<QGroupBox>;
-using ChartWidget = ClickArea<QChartView>;
+using ChartWidget = ClickArea<ChartView>;
 
-template <class W>
-W* NewWidget(const ControlContext& ctx) {
-  auto* w = new W(ctx.parent);
+template <class W, class... Args>
+W* NewWidget(const ControlContext& ctx, Args&&... args) {
+  auto* w = new W(std::forward<Args>(args)..., ctx.parent);
   w->setAttribute(Qt::WA_NoMousePropagation);
   if (ctx.onClick) w->SetOnClick(ctx.onClick);
   return w;
@@ -418,7 +417,7 @@ std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlCont
       return sheet;
     }
     case ControlKind::Chart: {
-      auto* w = NewWidget<ChartWidget>(ctx);
+      auto* w = NewWidget<ChartWidget>(ctx, d);
       control = MakeChart(d, w);
       widget = w;
       break;

@@ -16,7 +16,6 @@
 #include "platform/design.h"
 #include "platform/platform.h"
 
-class QChart;
 class QTabWidget;
 
 namespace zintar::qt {

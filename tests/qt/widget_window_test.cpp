@@ -2,20 +2,14 @@
 // window's place, size and look, the outer rectangle as the game reads and
 // writes it, and every kind of control on the statistics window.
 
-#include <QBarSet>
-#include <QChartView>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QGraphicsRectItem>
 #include <QGroupBox>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
-#include <QValueAxis>
 
 #include "qt_fixture.h"
 
@@ -210,123 +204,6 @@ TEST_F(StatisticsWindowTest, MemosGiveEveryLineAndAppendANewLastLine) {
   stamps.Append("Время кликов:");
   EXPECT_EQ(stamps.Lines(), (std::vector<std::string>{"", "Время кликов:"}));
   EXPECT_EQ(Stat().Get<Memo>("Memo4").Lines().size(), 27u);
-}
-
-TEST_F(StatisticsWindowTest, ChartSeriesKeepEachPointWithItsColour) {
-  auto* view = Widget<QChartView>("Chart1");
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->chart()->title(), "ActionPerSecond");
-  ChartSeries& line = Stat().Get<ChartSeries>("Series1");
-  line.Add(3, "", kRed);
-  line.Add(5.5, "", kBlack);
-  EXPECT_EQ(line.Points(), (std::vector<SeriesPoint>{{3, "", kRed}, {5.5, "", kBlack}}));
-  auto* drawn = qobject_cast<QLineSeries*>(view->chart()->series().at(0));
-  ASSERT_TRUE(drawn);
-  EXPECT_EQ(drawn->points(), (QList<QPointF>{{0, 3}, {1, 5.5}}));
-  line.Clear();
-  EXPECT_TRUE(line.Points().empty());
-  EXPECT_EQ(drawn->count(), 0);
-
-  ChartSeries& bars = Stat().Get<ChartSeries>("Series9");
-  bars.Add(15, "", kRed);
-  bars.Add(2, "", kRed);
-  EXPECT_EQ(bars.Points().size(), 2u);
-  auto* histogram = qobject_cast<QHorizontalBarSeries*>(Widget<QChartView>("Chart7")->chart()->series().at(0));
-  ASSERT_TRUE(histogram);
-  ASSERT_EQ(histogram->barSets().size(), 1);
-  EXPECT_EQ(histogram->barSets().at(0)->count(), 2);
-  EXPECT_EQ(histogram->barSets().at(0)->at(0), 15);
-  EXPECT_EQ(Stat().FindSeries("NoSuchSeries"), nullptr);
-}
-
-// Every look a chart's design holds, as the chart draws it.
-TEST_F(StatisticsWindowTest, ChartsDrawTheLooksOfTheirDesigns) {
-  for (const char* name : {"Chart1", "Chart2", "Chart3", "Chart4", "Chart5", "Chart6", "Chart7"}) {
-    const ControlDesign& d = *StatisticsWindow::Layout().FindControl(name);
-    auto* view = Widget<QChartView>(name);
-    ASSERT_TRUE(view) << name;
-    QChart* chart = view->chart();
-    EXPECT_FALSE(chart->legend()->isVisible()) << name;
-    // The walls: a black frame round the plot area, over the grid; the
-    // back wall's brush lets the chart's colour through. The histogram
-    // has no walls.
-    EXPECT_FALSE(chart->isPlotAreaBackgroundVisible()) << name;
-    // The chart's own background and plot area lie at or below 0, its grid
-    // at 2: a rectangle above the grid is the walls' frame.
-    const QGraphicsRectItem* walls = nullptr;
-    for (QGraphicsItem* item : chart->childItems())
-      if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item); rect && rect->zValue() > 2) walls = rect;
-    EXPECT_EQ(walls != nullptr, d.chart.view3DWalls) << name;
-    if (walls) {
-      EXPECT_EQ(walls->pen().color(), QColor(Qt::black)) << name;
-      EXPECT_EQ(walls->brush().style(), Qt::NoBrush) << name;
-    }
-    // Margins in percent of the chart's size: the right one is 2.
-    EXPECT_EQ(chart->margins().right(), d.width * 2 / 100) << name;
-    EXPECT_EQ(chart->margins().bottom(), d.height * d.chart.marginBottom / 100) << name;
-    EXPECT_EQ(view->rubberBand(), QChartView::RectangleRubberBand) << name;
-    for (QAbstractSeries* series : chart->series()) {
-      if (auto* line = qobject_cast<QLineSeries*>(series)) {
-        EXPECT_FALSE(line->pointsVisible()) << name;
-        EXPECT_FALSE(line->pointLabelsVisible()) << name;
-      }
-    }
-  }
-  EXPECT_EQ(StatisticsWindow::Layout().FindControl("Chart7")->chart.marginBottom, 5);
-}
-
-// The histogram's bars: a gradient of red, each with its value written at
-// its end, standing at plain-number positions 0, 1, 2 ... on the left axis.
-TEST_F(StatisticsWindowTest, HistogramBarsShowTheirValuesAtPlainNumberPositions) {
-  ChartSeries& bars = Stat().Get<ChartSeries>("Series9");
-  for (double v : {3, 32, 14, 15, 13}) bars.Add(v, "", kRed);
-  // The axes are fitted to the points once the event loop runs, before the
-  // chart is drawn.
-  QCoreApplication::processEvents();
-  QChart* chart = Widget<QChartView>("Chart7")->chart();
-  auto* histogram = qobject_cast<QHorizontalBarSeries*>(chart->series().at(0));
-  ASSERT_TRUE(histogram);
-  EXPECT_TRUE(histogram->isLabelsVisible());
-  EXPECT_EQ(histogram->barSets().at(0)->brush().style(), Qt::LinearGradientPattern);
-  const auto left = chart->axes(Qt::Vertical, histogram);
-  ASSERT_EQ(left.size(), 1);
-  auto* positions = qobject_cast<QValueAxis*>(left.at(0));
-  ASSERT_TRUE(positions);
-  EXPECT_EQ(positions->labelFormat(), "%.0f");
-  EXPECT_EQ(positions->tickType(), QValueAxis::TicksDynamic);
-  EXPECT_DOUBLE_EQ(positions->tickAnchor(), 0);
-  EXPECT_DOUBLE_EQ(positions->min(), -0.5);
-  EXPECT_DOUBLE_EQ(positions->max(), 4.5);
-  EXPECT_EQ(positions->titleText().left(6), "Action");
-}
-
-// A rectangle dragged on a chart zooms into it; on "ActionPerSecond" the
-// zoom is animated, and a report filling the chart afterwards is not.
-TEST_F(StatisticsWindowTest, ADraggedRectangleZoomsAndOnlyChart1Animates) {
-  for (const char* name : {"Series1", "Series8"})
-    for (int i = 0; i < 40; ++i) Stat().Get<ChartSeries>(name).Add(i % 7, "", kRed);
-  Stat().ShowNormal();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Stat().Form()));
-  Widget<QTabWidget>("PageControl1")->setCurrentIndex(1);
-  for (const char* name : {"Chart1", "Chart6"}) {
-    auto* view = Widget<QChartView>(name);
-    QChart* chart = view->chart();
-    auto* bottom = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).at(0));
-    ASSERT_TRUE(bottom);
-    const double span = bottom->max() - bottom->min();
-    const QRectF plot = chart->plotArea();
-    const QPoint from = view->mapFromScene(chart->mapToScene(plot.topLeft() + QPointF(plot.width() / 4, 2)));
-    const QPoint to = view->mapFromScene(chart->mapToScene(plot.bottomRight() - QPointF(plot.width() / 4, 2)));
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(view->viewport(), to);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-    const bool animated = std::string(name) == "Chart1";
-    EXPECT_EQ(chart->animationOptions() != QChart::NoAnimation, animated) << name;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bottom->max() - bottom->min() < span * 0.75; }, 2000)) << name;
-  }
-  Stat().Get<ChartSeries>("Series1").Add(1, "", kRed);
-  EXPECT_EQ(Widget<QChartView>("Chart1")->chart()->animationOptions(), QChart::NoAnimation);
-  Stat().Close();
 }
 
 }  // namespace

@@ -253,7 +253,6 @@ TEST(StatisticsWindow, ChartsWithTitlesAxisTitlesAndSeries) {
       if (s.kind == SeriesKind::Line) {
         EXPECT_FALSE(s.pointerVisible) << s.name;
         EXPECT_FALSE(s.marksVisible) << s.name;
-        EXPECT_TRUE(s.ascendingX) << s.name;
       }
     }
     // Shared by every chart.
@@ -280,6 +279,7 @@ TEST(StatisticsWindow, ChartsWithTitlesAxisTitlesAndSeries) {
   const SeriesDesign& bars = histogram.series.front();
   EXPECT_TRUE(bars.gradient);
   EXPECT_TRUE(bars.marksVisible);
+  EXPECT_EQ(bars.marksArrowLength, 20);
 }
 
 }  // namespace
