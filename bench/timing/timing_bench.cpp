@@ -436,11 +436,20 @@ class GameBench : public QObject {
     reportStacks_ = AllocationStacks();
     reportAllocs_ = ArmedAllocations();
     poll_.stop();
-    QTimer::singleShot(300, this, [this] {
-      if (recording_) recorder_.Stop();
-      platform_.FindWindow("FStatistic")->Close();
-      platform_.Main()->Close();
-    });
+    QTimer::singleShot(300, this, [this] { CloseWhenPainted(5000); });
+  }
+
+  // Closes the statistics window and the game once the window has been
+  // painted (on a loaded machine its first paint can come later than
+  // 300 ms), or when the time left runs out.
+  void CloseWhenPainted(int msLeft) {
+    if (statisticPaintNs_ == 0 && msLeft > 0) {
+      QTimer::singleShot(50, this, [this, msLeft] { CloseWhenPainted(msLeft - 50); });
+      return;
+    }
+    if (recording_) recorder_.Stop();
+    platform_.FindWindow("FStatistic")->Close();
+    platform_.Main()->Close();
   }
 
  public:
