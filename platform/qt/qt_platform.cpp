@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/qt/qt_registry.h"
+#include "platform/qt/qt_session_end.h"
 #include "platform/text.h"
 #include "platform/window_rules.h"
 
@@ -48,6 +49,10 @@ QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
   // The program ends when the main window closes, not with its last window.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   sound_ = std::make_unique<QtSoundPlayer>(options_.sound);
+  // The session's end closes the main window, as "Выход" does.
+  sessionEnd_ = std::make_unique<SessionEnd>([this] {
+    if (QtWindow* main = Main(); main && !ending_) main->Close();
+  });
 }
 
 QtPlatform::~QtPlatform() {

@@ -22,6 +22,8 @@ class QEventLoop;
 
 namespace zintar::qt {
 
+class SessionEnd;
+
 // What the toolkit must be told before the application object exists. On
 // X11 the frames go to the X server through its socket, not through shared
 // memory: with shared memory, each repaint first waits until the X server
@@ -107,6 +109,7 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   std::string title_;
   TimerSource timers_;
   std::unique_ptr<QtSoundPlayer> sound_;
+  std::unique_ptr<SessionEnd> sessionEnd_;  // ends the game with the session
   std::vector<std::unique_ptr<QtWindow>> windows_;
   std::vector<QtWindow*> modalStack_;
   QtWindow* lastActive_ = nullptr;

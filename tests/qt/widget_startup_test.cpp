@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <map>
 
@@ -226,6 +227,53 @@ TEST_F(StartUpTest, TheSwitchesOneRunSavesAreTheNextRunsStart) {
   const QString text = QString::fromUtf8(f.readAll());
   EXPECT_TRUE(text.contains("\nSoundCaptured=1\n")) << text.toStdString();
   EXPECT_FALSE(text.contains("HKEY")) << text.toStdString();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The session ending under the game (logout or shutdown: TERM; the
+// terminal closed: HUP; its Ctrl+C: INT) ends it as "Выход" does: the run
+// returns and the switches changed during it are saved, also while the
+// about window is shown modally.
+TEST_F(StartUpTest, TheSessionsEndEndsTheGameAsExitDoes) {
+  struct Case {
+    int signal;
+    bool aboutOpen;  // the signal comes while the about window is shown
+  };
+  for (const Case& c : std::vector<Case>{{SIGTERM, false}, {SIGHUP, false}, {SIGINT, true}}) {
+    SCOPED_TRACE(c.signal);
+    Store("SoundFon=0\nSoundCaptured=0\nSoundMiss=0\nSoundReward=0\nBendForm=0\n");
+    bool changed = false;
+    const int rc = Run({[&] {
+                          QtWindow* lic = Find("FLicensing");
+                          if (!lic || !lic->Modal()) return false;
+                          lic->Close();
+                          return true;
+                        },
+                        [&] {
+                          QtWindow& main = *Find("Form1");
+                          if (QApplication::activeWindow() != main.Form()) return false;
+                          // Ctrl+B's mark and a sound switch, as a player changes them.
+                          main.Item("BendForm")->Action()->trigger();
+                          main.Item("SoundMiss")->Action()->trigger();
+                          changed = main.Get<MenuItem>("BendForm").Checked();
+                          // F1 from an event of its own: the about window's modal run
+                          // must not hold up this driver.
+                          if (c.aboutOpen)
+                            QTimer::singleShot(0, main.Form(), [&main] { QTest::keyClick(main.Form(), Qt::Key_F1); });
+                          return true;
+                        },
+                        [&] {
+                          if (c.aboutOpen && !Find("FAboutMe")->Showing()) return false;
+                          raise(c.signal);
+                          return true;
+                        }});
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Saved("BendForm").toInt(), 1);
+    EXPECT_EQ(Saved("SoundMiss").toInt(), 1);
+    program_.reset();
+    platform_.reset();
+  }
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
