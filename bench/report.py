@@ -193,6 +193,8 @@ def main():
            "each going through the eight intervals, 56 ticks at each, for the length of one game.",
            "- Peer: the same eight-timer schedule on setInterval in a page (bench/peer).",
            ""]
+    if os.environ.get("ZINTAR_BENCH_NOTE"):  # what the person running the bench says of its conditions
+        out.insert(len(out) - 1, f"- Conditions: {os.environ['ZINTAR_BENCH_NOTE']}")
     misses = []
     out.append("## Tick spacing per interval\n")
     misses += tick_table(out, "Idle machine, no clicks", docs["game-idle"], docs["game-idle-floor"],
