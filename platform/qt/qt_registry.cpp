@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/registry_path.h"
 
@@ -140,7 +141,11 @@ QtRegistry::QtRegistry(const QString& file, const QString& cpuInfoFile) : cpuInf
 #endif
 }
 
-QtRegistry::~QtRegistry() { settings_->sync(); }
+QtRegistry::~QtRegistry() {
+  // Freed without closing its key: what was written is still stored, and
+  // a failure has no one left to tell.
+  settings_->sync();
+}
 
 QtRegistry::Key QtRegistry::KeyAt(std::string_view path) const {
   const std::optional<std::string> current = current_ == Key::Settings    ? std::optional<std::string>(kSettingsKey)
@@ -214,17 +219,27 @@ bool QtRegistry::ReadBool(std::string_view name) { return Read(name) != 0; }
 
 std::int32_t QtRegistry::ReadInteger(std::string_view name) { return Read(name); }
 
+// The values written are stored together when the key is closed: one
+// file replaced at once, never a mix of two games' switches when two games
+// end on one file at the same moment (the one that ends last wins, whole).
 void QtRegistry::WriteBool(std::string_view name, bool value) {
   if (current_ != Key::Settings || !settings_->isWritable()) FailSet(name);
   settings_->setValue(Q(name), value ? 1 : 0);
-  settings_->sync();
-  if (settings_->status() != QSettings::NoError) FailSet(name);
+  if (unsaved_.empty()) unsaved_ = name;
   created_ = false;
 }
 
 void QtRegistry::CloseKey() {
   current_ = Key::None;
+  Store();
+}
+
+// A store that fails (a read-only folder, a full disk) leaves the previous
+// file as it was and raises for the first value it held.
+void QtRegistry::Store() {
   settings_->sync();
+  const std::string first = std::exchange(unsaved_, {});
+  if (settings_->status() != QSettings::NoError && !first.empty()) FailSet(first);
 }
 
 }  // namespace zintar::qt

@@ -50,7 +50,10 @@ class QtRegistry final : public Registry {
   bool SettingsStored() const;
   std::int32_t Read(std::string_view name);
 
+  void Store();
+
   std::unique_ptr<QSettings> settings_;
+  std::string unsaved_;  // the first value written since the last store
   QString cpuInfoFile_;
   RootKey root_ = RootKey::CurrentUser;
   Key current_ = Key::None;

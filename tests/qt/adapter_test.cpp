@@ -2,6 +2,10 @@
 // on its settings file, the clock, the error box, errors raised by handlers,
 // and the order in which windows are destroyed.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -11,6 +15,8 @@
 #include <QSettings>
 #include <QTime>
 #include <QTimer>
+#include <csignal>
+#include <functional>
 
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_registry.h"
@@ -158,6 +164,86 @@ TEST_F(RegistryTest, FailedReadsAndWritesRaiseTheirMessages) {
   EXPECT_EQ(ErrorOf([&] { blocked.WriteBool("BendForm", true); }), "Failed to set data for 'BendForm'");
 }
 
+// Two games ending on one settings file at the same moment, in two
+// processes: while one writes its five switches, the other stores all of
+// its own. The file holds one game's switches, whole: those of the game
+// that stored last.
+TEST_F(RegistryTest, TwoGamesOnOneFileLeaveOneGamesWholeState) {
+  const char* names[] = {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"};
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {  // the other game: waits for its turn, stores all off
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(1);
+    auto r = Open();
+    r->OpenKey(kSettings, true);
+    for (const char* name : names) r->WriteBool(name, false);
+    r->CloseKey();
+    r.reset();
+    _exit(write(done[1], "x", 1) == 1 ? 0 : 1);
+  }
+  auto r = Open();
+  r->OpenKey(kSettings, true);
+  r->WriteBool(names[0], true);
+  r->WriteBool(names[1], true);
+  char byte = 'x';
+  ASSERT_EQ(write(go[1], &byte, 1), 1);
+  ASSERT_EQ(read(done[0], &byte, 1), 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 2; i < 5; ++i) r->WriteBool(names[i], true);
+  r->CloseKey();
+  for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
+  const QString text = ReadFile(file_);
+  for (const char* name : names) EXPECT_TRUE(text.contains(QLatin1String(name) + "=1\n")) << text.toStdString();
+}
+
+// A store that fails (the disk full, the folder read-only) raises the
+// error for the first value written, and the previous file stays whole.
+TEST_F(RegistryTest, AFailedStoreNamesTheValueAndKeepsThePreviousFile) {
+  const char* before = "# earlier\nSoundFon=0\nSoundCaptured=1\nSoundMiss=0\nSoundReward=1\nBendForm=0\n";
+  struct Case {
+    const char* what;
+    std::function<void()> fault, mend;
+  };
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  std::vector<Case> cases{{"disk full",
+                           [&] {
+                             // Files may not grow past 16 bytes: as a full disk, whoever writes.
+                             std::signal(SIGXFSZ, SIG_IGN);
+                             rlimit small = saved;
+                             small.rlim_cur = 16;
+                             setrlimit(RLIMIT_FSIZE, &small);
+                           },
+                           [&] {
+                             setrlimit(RLIMIT_FSIZE, &saved);
+                             std::signal(SIGXFSZ, SIG_DFL);
+                           }}};
+  // The folder's permissions bind every user but root.
+  if (geteuid() != 0)
+    cases.push_back(
+        {"read-only folder", [&] { QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner); },
+         [&] { QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }});
+  for (const Case& c : cases) {
+    WriteFile(file_, before);
+    auto r = Open();
+    r->OpenKey(kSettings, true);
+    c.fault();
+    std::string error;
+    for (const char* name : {"SoundMiss", "SoundFon", "BendForm"}) r->WriteBool(name, true);
+    error = ErrorOf([&] { r->CloseKey(); });
+    r.reset();
+    c.mend();
+    EXPECT_EQ(error, "Failed to set data for 'SoundMiss'") << c.what;
+    EXPECT_EQ(ReadFile(file_), QString::fromLatin1(before)) << c.what;
+  }
+}
+
 TEST_F(RegistryTest, OpeningAKeyThatIsNotThereKeepsTheCurrentOne) {
   auto r = Open();
   EXPECT_TRUE(r->OpenKey(kSettings, true));
@@ -171,6 +257,7 @@ TEST_F(RegistryTest, OpeningAKeyThatIsNotThereKeepsTheCurrentOne) {
   EXPECT_FALSE(r->KeyExists("\\Software\\Nobody"));
   EXPECT_TRUE(r->KeyExists("\\SOFTWARE\\kovamo soft\\zintar"));
   r->WriteBool("SoundFon", true);
+  r->CloseKey();
   EXPECT_EQ(ReadFile(file_).count('='), 2);
 }
 
