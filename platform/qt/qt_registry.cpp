@@ -35,12 +35,19 @@ bool SameKey(const std::string& a, const char* b) { return Q(a).compare(QLatin1S
 constexpr const char* kOldRootSection = "HKEY_LOCAL_MACHINE";
 constexpr const char* kOldKeyPrefix = "Software\\Kovamo soft\\Zintar\\";
 
+std::optional<std::int32_t> Truncated(double mhz) {
+  if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(mhz);
+}
+
+}  // namespace
+
 // Reads the plain settings file: `Name=Value` lines; blank lines and lines
 // starting with '#' or ';' are skipped. Lines of the earlier builds' file
 // (a registry root as the section, the key path with escaped blanks before
 // each name) give their values under their plain names; lines in any other
 // section are left out.
-bool ReadPlain(QIODevice& device, QSettings::SettingsMap& map) {
+bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map) {
   QString section;
   QTextStream in(&device);
   in.setEncoding(QStringConverter::Utf8);
@@ -70,7 +77,7 @@ bool ReadPlain(QIODevice& device, QSettings::SettingsMap& map) {
 
 // Writes the plain settings file: a line saying what it is, then one
 // `Name=Value` line a value.
-bool WritePlain(QIODevice& device, const QSettings::SettingsMap& map) {
+bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map) {
   QTextStream out(&device);
   out.setEncoding(QStringConverter::Utf8);
   out << "# Zintar's switches: 1 on, 0 off. Read when the game starts, written when it ends.\n";
@@ -78,13 +85,6 @@ bool WritePlain(QIODevice& device, const QSettings::SettingsMap& map) {
   out.flush();
   return out.status() == QTextStream::Ok;
 }
-
-std::optional<std::int32_t> Truncated(double mhz) {
-  if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(mhz);
-}
-
-}  // namespace
 
 std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
 #ifdef Q_OS_WIN
@@ -121,7 +121,8 @@ std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
 }
 
 QSettings::Format PlainSettingsFormat() {
-  static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), ReadPlain, WritePlain);
+  static const QSettings::Format format =
+      QSettings::registerFormat(QStringLiteral("ini"), ReadPlainSettings, WritePlainSettings);
   return format;
 }
 
