@@ -86,6 +86,10 @@ bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map) {
     const SettingsLine line = ParseSettingsLine(text);
     if (line.kind == SettingsLine::Kind::Section) section = line.name;
     if (line.kind != SettingsLine::Kind::Entry) continue;
+    // A damaged UTF-16 file (as Notepad saves "Unicode") can hold half a
+    // character, which no file the game writes can hold: such a line is
+    // left out like any line without a name.
+    if (!line.name.isValidUtf16() || !line.value.isValidUtf16()) continue;
     QString name = line.name;
     if (section.compare(QLatin1String(kOldRootSection), Qt::CaseInsensitive) == 0) {
       name = QUrl::fromPercentEncoding(name.toUtf8());
