@@ -3,7 +3,9 @@
 # normal build and one with AddressSanitizer and UndefinedBehaviorSanitizer,
 # both with warnings as errors) and runs the whole test suite in each.
 # Between them, the game's core (all but the Qt adapter and what needs it)
-# is cross-built for Windows with mingw-w64 and its tests run under wine.
+# is cross-built for Windows with mingw-w64 and its tests run under wine,
+# and the readers of the game's outside inputs are fuzzed for a short while
+# (scripts/fuzz.sh).
 # Ends with CTest's summary of the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +23,8 @@ build_and_test() {
 
 echo "== normal build"
 build_and_test build
+echo "== fuzzing: the settings file, the sound files and zintar-sim's scripts"
+bash scripts/fuzz.sh "${ZINTAR_FUZZ_SECONDS:-30}"
 echo "== Windows build of the core (mingw-w64), tested under wine"
 # Its zintar-sim.exe must print the same documents as the Linux build's.
 build_and_test build-windows -DZINTAR_WITH_QT=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

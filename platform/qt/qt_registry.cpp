@@ -36,42 +36,78 @@ bool SameKey(const std::string& a, const char* b) { return Q(a).compare(QLatin1S
 constexpr const char* kOldRootSection = "HKEY_LOCAL_MACHINE";
 constexpr const char* kOldKeyPrefix = "Software\\Kovamo soft\\Zintar\\";
 
+std::optional<std::int32_t> Truncated(double mhz) {
+  if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(mhz);
+}
+
+// One line of the settings file: a blank or comment line, a section, or a
+// `Name=Value` entry, each part trimmed.
+struct SettingsLine {
+  enum class Kind { Skipped, Section, Entry };
+  Kind kind = Kind::Skipped;
+  QString name;  // the section's, or the entry's
+  QString value;
+};
+
+SettingsLine ParseSettingsLine(QString line) {
+  line = line.trimmed();
+  if (line.isEmpty() || line.startsWith('#') || line.startsWith(';')) return {};
+  if (line.startsWith('[') && line.endsWith(']'))
+    return {SettingsLine::Kind::Section, line.mid(1, line.size() - 2).trimmed(), {}};
+  const qsizetype eq = line.indexOf('=');
+  if (eq <= 0) return {};
+  return {SettingsLine::Kind::Entry, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()};
+}
+
+// Whether the plain file can hold the value under this name: the line the
+// next save writes for it reads back as the same name and value. A name
+// from the earlier builds' file may hide, behind its escapes, a line
+// break, a '=', blanks at its ends or a comment mark, which would turn the
+// rewritten line into another switch or none.
+bool PlainFileHolds(const QString& name, const QString& value) {
+  const QString line = name + '=' + value;
+  if (line.contains('\n') || line.contains('\r')) return false;
+  const SettingsLine back = ParseSettingsLine(line);
+  return back.kind == SettingsLine::Kind::Entry && back.name == name && back.value == value;
+}
+
+}  // namespace
+
 // Reads the plain settings file: `Name=Value` lines; blank lines and lines
 // starting with '#' or ';' are skipped. Lines of the earlier builds' file
 // (a registry root as the section, the key path with escaped blanks before
-// each name) give their values under their plain names; lines in any other
-// section are left out.
-bool ReadPlain(QIODevice& device, QSettings::SettingsMap& map) {
+// each name) give their values under their plain names, when the plain
+// file can hold them; lines in any other section are left out.
+bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map) {
   QString section;
   QTextStream in(&device);
   in.setEncoding(QStringConverter::Utf8);
-  for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-    line = line.trimmed();
-    if (line.isEmpty() || line.startsWith('#') || line.startsWith(';')) continue;
-    if (line.startsWith('[') && line.endsWith(']')) {
-      section = line.mid(1, line.size() - 2).trimmed();
-      continue;
-    }
-    const qsizetype eq = line.indexOf('=');
-    if (eq <= 0) continue;
-    QString name = line.left(eq).trimmed();
-    const QString value = line.mid(eq + 1).trimmed();
+  for (QString text = in.readLine(); !text.isNull(); text = in.readLine()) {
+    const SettingsLine line = ParseSettingsLine(text);
+    if (line.kind == SettingsLine::Kind::Section) section = line.name;
+    if (line.kind != SettingsLine::Kind::Entry) continue;
+    // A damaged UTF-16 file (as Notepad saves "Unicode") can hold half a
+    // character, which no file the game writes can hold: such a line is
+    // left out like any line without a name.
+    if (!line.name.isValidUtf16() || !line.value.isValidUtf16()) continue;
+    QString name = line.name;
     if (section.compare(QLatin1String(kOldRootSection), Qt::CaseInsensitive) == 0) {
       name = QUrl::fromPercentEncoding(name.toUtf8());
       if (!name.startsWith(QLatin1String(kOldKeyPrefix), Qt::CaseInsensitive)) continue;
       name = name.mid(static_cast<qsizetype>(std::strlen(kOldKeyPrefix)));
-      if (name.isEmpty() || name.contains('\\')) continue;
+      if (name.isEmpty() || name.contains('\\') || !PlainFileHolds(name, line.value)) continue;
     } else if (!section.isEmpty()) {
       continue;
     }
-    map.insert(name, value);
+    map.insert(name, line.value);
   }
   return true;
 }
 
 // Writes the plain settings file: a line saying what it is, then one
 // `Name=Value` line a value.
-bool WritePlain(QIODevice& device, const QSettings::SettingsMap& map) {
+bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map) {
   QTextStream out(&device);
   out.setEncoding(QStringConverter::Utf8);
   out << "# Zintar's switches: 1 on, 0 off. Read when the game starts, written when it ends.\n";
@@ -79,13 +115,6 @@ bool WritePlain(QIODevice& device, const QSettings::SettingsMap& map) {
   out.flush();
   return out.status() == QTextStream::Ok;
 }
-
-std::optional<std::int32_t> Truncated(double mhz) {
-  if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(mhz);
-}
-
-}  // namespace
 
 std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
 #ifdef Q_OS_WIN
@@ -122,7 +151,8 @@ std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
 }
 
 QSettings::Format PlainSettingsFormat() {
-  static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), ReadPlain, WritePlain);
+  static const QSettings::Format format =
+      QSettings::registerFormat(QStringLiteral("ini"), ReadPlainSettings, WritePlainSettings);
   return format;
 }
 

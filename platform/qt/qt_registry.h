@@ -15,6 +15,7 @@
 //   next save rewrites it in the plain form.
 // Any other key neither exists nor can be created.
 
+#include <QIODevice>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -62,6 +63,12 @@ class QtRegistry final : public Registry {
 
 // The QSettings format of the plain settings file (extension "ini").
 QSettings::Format PlainSettingsFormat();
+
+// The plain settings file's read and write functions, as that format uses
+// them: the values found in the file go into `map` under their names; the
+// map's values are written one `Name=Value` line each. True on success.
+bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map);
+bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map);
 
 // The processor's clock rate in MHz, truncated; none when the system does
 // not tell it. Reads the first "cpu MHz" line of a cpuinfo file, then the

@@ -28,6 +28,12 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kSinkBufferMs = 100;  // short, so that a cut-off is heard at once
 constexpr int kFeedEveryMs = 10;
+// The game's sounds last about a second; a file that plays longer than
+// this is no sound of the game's, and decoding it at start-up would hold
+// the game up and fill the memory: a few bytes at a rate of 1 Hz make an
+// hour of sound.
+constexpr int kLongestClipSeconds = 10;
+constexpr int kDecodeBlockSamples = 16384;
 
 // The clean absolute form of a path the game gives, relative to the
 // working directory, with backslashes as folder separators.
@@ -46,14 +52,24 @@ std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channe
   SF_INFO info{};
   SNDFILE* f = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
   if (!f) return nullptr;
+  // The samples are read block by block, as far as the file holds them,
+  // not into room the header asks for: a few bytes can claim any length.
+  // A sound longer than a clip may be is taken as broken.
+  const auto longest = static_cast<sf_count_t>(kLongestClipSeconds) * info.samplerate;
   std::vector<float> in;
   sf_count_t frames = 0;
-  if (info.frames > 0 && info.channels > 0 && info.samplerate > 0) {
-    in.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    frames = sf_readf_float(f, in.data(), info.frames);
+  if (info.frames > 0 && info.frames <= longest && info.channels > 0 && info.samplerate > 0) {
+    const sf_count_t blockFrames = std::max(1, kDecodeBlockSamples / info.channels);
+    std::vector<float> block(static_cast<std::size_t>(blockFrames) * static_cast<std::size_t>(info.channels));
+    while (frames <= longest) {
+      const sf_count_t n = sf_readf_float(f, block.data(), blockFrames);
+      if (n <= 0) break;
+      in.insert(in.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n * info.channels));
+      frames += n;
+    }
   }
   sf_close(f);
-  if (frames <= 0) return nullptr;
+  if (frames <= 0 || frames > longest) return nullptr;
 
   // Linear resampling to the player's rate; channels are mapped one to one,
   // a mono sound is heard on every channel, and a mono output takes the

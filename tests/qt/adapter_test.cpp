@@ -135,6 +135,59 @@ TEST_F(RegistryTest, AFileOfTheEarlierBuildsIsReadAndRewrittenPlain) {
   for (const char* gone : {"[", "%", "HKEY", "\\"}) EXPECT_FALSE(text.contains(gone)) << gone;
 }
 
+// A name of the earlier builds' file is escaped: behind the escapes it may
+// hold what a plain line cannot (a line break, a '=', a comment mark, a
+// blank at its end). Such a value is left out, so that the plain file the
+// next save writes holds no other switch than the ones read.
+TEST_F(RegistryTest, EscapedNamesThatAPlainLineCannotHoldAreLeftOut) {
+  WriteFile(file_,
+            "[HKEY_LOCAL_MACHINE]\n"
+            "Software\\Kovamo%20soft\\Zintar\\Sound%0ASoundMiss=1\n"
+            "Software\\Kovamo%20soft\\Zintar\\Sound%0DSoundReward=1\n"
+            "Software\\Kovamo%20soft\\Zintar\\BendForm%3DSoundFon=1\n"
+            "Software\\Kovamo%20soft\\Zintar\\%23SoundCaptured=1\n"
+            "Software\\Kovamo%20soft\\Zintar\\SoundCaptured%20=1\n"
+            "Software\\Kovamo%20soft\\Zintar\\BendForm=1\n");
+  {
+    auto r = Open();
+    r->OpenKey(kSettings, true);
+    EXPECT_TRUE(r->ReadBool("BendForm"));
+    r->WriteBool("BendForm", false);
+  }
+  QStringList lines = ReadFile(file_).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  lines.takeFirst();  // the line saying what the file is
+  EXPECT_EQ(lines, QStringList({"BendForm=0"}));
+}
+
+// A file saved as UTF-16 (with its byte order mark) is read as such; a
+// line in it holding half a character is left out, as the plain file the
+// save writes cannot hold it.
+TEST_F(RegistryTest, AUtf16FileIsReadLeavingOutALineWithHalfACharacter) {
+  const QString text = QStringLiteral("SoundFon=1\nSoundMiss") + QChar(0xD800) + QStringLiteral("=1\nBendForm=1\n");
+  QByteArray bytes("\xFF\xFE");  // little-endian
+  for (const QChar c : text) {
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+    bytes.append(static_cast<char>(c.unicode() >> 8));
+  }
+  {
+    QFile f(file_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  {
+    auto r = Open();
+    r->OpenKey(kSettings, true);
+    EXPECT_TRUE(r->ReadBool("SoundFon"));
+    EXPECT_TRUE(r->ReadBool("BendForm"));
+    r->WriteBool("BendForm", false);
+  }
+  QStringList lines = ReadFile(file_).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  lines.takeFirst();  // the line saying what the file is
+  EXPECT_EQ(lines, QStringList({"BendForm=0", "SoundFon=1"}));
+}
+
 TEST_F(RegistryTest, TheProcessorKeyGivesTheClockRateTruncated) {
   auto r = Open();
   EXPECT_TRUE(r->KeyExists(kProcessor));

@@ -190,6 +190,21 @@ TEST(SoundDecoding, ConvertsRateAndChannelsKeepingTheDuration) {
   EXPECT_EQ(DecodeClip(folder.Path() + "/sound/none.wav", kRate, 2), nullptr);
 }
 
+// The game's sounds last about a second: a file that would play for more
+// than ten seconds is taken as broken, however few bytes claim it, and
+// does not hold up the start-up.
+TEST(SoundDecoding, AFileLongerThanTenSecondsGivesNoClip) {
+  SoundFolder folder;
+  folder.AddTone("ten.wav", 1, 10'000, 100, 1);      // 1000 frames at 100 Hz
+  folder.AddTone("longer.wav", 1, 10'010, 100, 1);   // 1001 frames at 100 Hz
+  folder.AddTone("slow.wav", 0.1, 3'000'000, 1, 1);  // 3000 frames at 1 Hz: fifty minutes
+  const auto ten = DecodeClip(folder.Path() + "/sound/ten.wav", kRate, 2);
+  ASSERT_TRUE(ten);
+  EXPECT_NEAR(static_cast<double>(ten->Frames()), 10.0 * kRate, kRate / 100.0);
+  EXPECT_EQ(DecodeClip(folder.Path() + "/sound/longer.wav", kRate, 2), nullptr);
+  EXPECT_EQ(DecodeClip(folder.Path() + "/sound/slow.wav", kRate, 2), nullptr);
+}
+
 // ---------------------------------------------------------------- real device
 
 // A private PulseAudio server with a null sink, shared by the tests of one
