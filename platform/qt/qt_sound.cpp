@@ -193,8 +193,11 @@ class QtSinkOutput final : public AudioOutput {
     sink_.stop();
   }
 
-  void Start(std::shared_ptr<const Clip> clip) override { source_.Start(std::move(clip)); }
-  bool Working() const override { return input_ != nullptr; }
+  std::uint64_t Start(std::shared_ptr<const Clip> clip) override {
+    source_.Start(std::move(clip));
+    return Session();
+  }
+  std::uint64_t Session() const override { return input_ ? 1 : 0; }
 
  private:
   QtSinkOutput(ClipSource& source, const QAudioDevice& device, const QAudioFormat& format)
@@ -237,15 +240,30 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
   monotonic_.start();
   if (options_.audioDevice) {
 #ifdef ZINTAR_WITH_PULSE
-    if (options_.output == SoundOutput::Best) {
-      output_ = PulseOutput::Open(source_, format_.sampleRate(), format_.channelCount());
-      if (output_) outputName_ = "PulseAudio";
+    // The PulseAudio output, unless no server answers and a Qt audio sink
+    // finds a device of its own; a server that answers but is slow keeps
+    // the PulseAudio output, which goes on connecting in the background
+    // (a Qt audio sink would wait for that server without a deadline).
+    std::unique_ptr<PulseOutput> pulse;
+    if (options_.output == SoundOutput::Best)
+      pulse = PulseOutput::Open(source_, format_.sampleRate(), format_.channelCount());
+    if (pulse && pulse->FirstConnection() != PulseOutput::Opening::Refused) {
+      output_ = std::move(pulse);
+      outputName_ = "PulseAudio";
     }
 #endif
     if (!output_) {
       output_ = QtSinkOutput::Open(source_, format_);
       if (output_) outputName_ = "Qt audio sink";
     }
+#ifdef ZINTAR_WITH_PULSE
+    // Nothing plays now; the PulseAudio output is kept for a server that
+    // starts later.
+    if (!output_ && pulse) {
+      output_ = std::move(pulse);
+      outputName_ = "PulseAudio";
+    }
+#endif
   }
 
   // Every file of the sound folders, decoded once: for each name, the file
@@ -290,8 +308,8 @@ std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
 
 bool QtSoundPlayer::Playing() const {
   if (!current_) return false;
-  if (DeviceWorks()) return source_.Sounding();
-  // No device, or it has gone: by the clock.
+  if (currentSession_ != 0 && output_->Session() == currentSession_) return source_.Sounding();
+  // No device, or the session the clip started on has gone: by the clock.
   const std::int64_t elapsedFrames = (Now() - startedMs_) * current_->rate / 1000;
   return elapsedFrames < current_->Frames();
 }
@@ -306,10 +324,12 @@ void QtSoundPlayer::Play(std::string_view path, unsigned flags) {
   current_ = std::move(clip);
   currentPath_ = current_ ? std::string(path) : std::string();
   startedMs_ = Now();
-  if (DeviceWorks())
-    output_->Start(current_);
-  else
+  if (output_) {
+    currentSession_ = output_->Start(current_);
+  } else {
     source_.Start(current_);
+    currentSession_ = 0;
+  }
 }
 
 }  // namespace zintar::qt

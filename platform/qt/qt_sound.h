@@ -97,15 +97,18 @@ class ClipSource final : public QIODevice {
 };
 
 // Where the player's samples go: an audio server or device, fed from the
-// player's source.
+// player's source. Each time the output reaches its device it opens a new
+// session; a device that goes away ends the session.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Starts the source on a clip (null: silence) and plays it from its
-  // first sample, cutting off what plays.
-  virtual void Start(std::shared_ptr<const Clip> clip) = 0;
-  // False once the device has gone.
-  virtual bool Working() const = 0;
+  // Starts the source on a clip (null: silence) and, while the output has
+  // its device, plays it from its first sample, cutting off what plays.
+  // Returns the session it plays on; 0: none, the clip goes by the clock.
+  virtual std::uint64_t Start(std::shared_ptr<const Clip> clip) = 0;
+  // The current session; 0 while the output has no device.
+  virtual std::uint64_t Session() const = 0;
+  bool Working() const { return Session() != 0; }
 };
 
 class QtSoundPlayer final : public SoundPlayer {
@@ -122,6 +125,9 @@ class QtSoundPlayer final : public SoundPlayer {
   // The path of the sound playing, as it was asked for; empty when none.
   std::string Current() const;
   bool HasDevice() const { return output_ != nullptr; }
+  // True while the output reaches its device; an audio server that has
+  // gone may come back.
+  bool DeviceWorks() const { return output_ && output_->Working(); }
   // "PulseAudio", "Qt audio sink" or "none".
   const char* OutputName() const { return outputName_; }
   const QAudioFormat& Format() const { return format_; }
@@ -133,8 +139,6 @@ class QtSoundPlayer final : public SoundPlayer {
  private:
   std::int64_t Now() const;
   std::shared_ptr<const Clip> Lookup(std::string_view path);
-  // The output, when it still works.
-  bool DeviceWorks() const { return output_ && output_->Working(); }
 
   SoundOptions options_;
   QElapsedTimer monotonic_;
@@ -146,6 +150,7 @@ class QtSoundPlayer final : public SoundPlayer {
   std::map<QString, std::shared_ptr<const Clip>> clips_;  // by clean absolute path
   std::map<std::string, QString, std::less<>> files_;     // game path -> the file it names
   std::shared_ptr<const Clip> current_;
+  std::uint64_t currentSession_ = 0;  // the output's session the clip plays on; 0: by the clock
   std::string currentPath_;
   std::int64_t startedMs_ = 0;
 };
