@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/program.h"
+#include "engine/game.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Kovamo soft"));
   QCoreApplication::setApplicationName(QStringLiteral("Zintar"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZINTAR_VERSION));
-  zintar::qt::QtPlatform platform;
+  zintar::qt::QtOptions options;
+  options.sound.sounds = zintar::GameSoundPaths();  // decoded now, so that no sound waits for its file
+  zintar::qt::QtPlatform platform(options);
   zintar::Program(platform).Run();
   return 0;
 }

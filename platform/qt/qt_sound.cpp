@@ -29,14 +29,6 @@ constexpr int kChannels = 2;
 constexpr int kSinkBufferMs = 100;  // short, so that a cut-off is heard at once
 constexpr int kFeedEveryMs = 10;
 
-// The clean absolute form of a path the game gives, relative to the
-// working directory, with backslashes as folder separators.
-QString AbsolutePath(std::string_view path) {
-  QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-  p.replace('\\', '/');
-  return QDir::cleanPath(QDir::current().absoluteFilePath(p));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- decoding
@@ -266,20 +258,11 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
 #endif
   }
 
-  // Every file of the sound folders, decoded once: for each name, the file
-  // the game would play.
+  // The game's sounds, decoded once, each from the file a request for it
+  // would play; the path it is asked for by is known in advance, so that a
+  // sound's first request during a game looks nothing up.
   roots_ = options_.roots.isEmpty() ? DefaultSoundRoots() : options_.roots;
-  for (const QString& root : roots_) {
-    const QDir dir(QDir(root).absoluteFilePath(options_.folder));
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-      const QString path = FindSoundFile((options_.folder + '/' + name).toStdString(), roots_);
-      if (path.isEmpty()) continue;
-      if (!clips_.count(path)) clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
-      // The path the game asks for it by, known in advance, so that a
-      // sound's first request during a game looks nothing up.
-      files_.emplace((options_.folder + '\\' + name).toStdString(), path);
-    }
-  }
+  for (const std::string& sound : options_.sounds) Lookup(sound);
 }
 
 QtSoundPlayer::~QtSoundPlayer() = default;
@@ -291,16 +274,19 @@ int QtSoundPlayer::ClipsDecoded() const {
       std::count_if(clips_.begin(), clips_.end(), [](const auto& c) { return c.second != nullptr; }));
 }
 
+QStringList QtSoundPlayer::FilesDecoded() const {
+  QStringList files;
+  for (const auto& c : clips_) files << c.first;
+  return files;
+}
+
 std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
   auto file = files_.find(path);
-  if (file == files_.end()) {
-    QString found = FindSoundFile(path, roots_);
-    if (found.isEmpty()) found = AbsolutePath(path);  // missing: silent
-    file = files_.emplace(std::string(path), found).first;
-  }
+  if (file == files_.end()) file = files_.emplace(std::string(path), FindSoundFile(path, roots_)).first;
+  if (file->second.isEmpty()) return nullptr;  // missing: silent
   auto it = clips_.find(file->second);
   if (it != clips_.end()) return it->second;
-  // A file outside the sound folders is decoded at its first request.
+  // A sound the game did not name at start-up is decoded at its first request.
   auto clip = DecodeClip(file->second, format_.sampleRate(), format_.channelCount());
   clips_[file->second] = clip;
   return clip;

@@ -4,17 +4,17 @@
 // a request with flags 17 (no-stop) is dropped while a sound plays; a
 // sound that nothing cuts off plays to its last sample.
 //
-// Every file of the sound folder is decoded once, at start-up, into the
-// output's format. The output is the PulseAudio server where there is one
-// (see pulse_output.h), or else a Qt audio sink that the player keeps fed
-// from its own source: every few milliseconds it hands the sink as many
-// samples as it has room for, no more, so that no sample is lost on the way
-// (Qt's own pulling takes more than the audio server accepts and drops the
-// rest). "A sound plays" while the current clip has samples left, counted
-// by the player itself: the samples the output has taken or, without a
-// device, the time gone since the clip started; so the rules hold alike
-// with an audio device and with none. A missing or broken file, or no
-// device, is silent; nothing blocks.
+// The game's own sounds are decoded once, at start-up, into the output's
+// format; nothing else under the sound folders is read. The output is the
+// PulseAudio server where there is one (see pulse_output.h), or else a Qt
+// audio sink that the player keeps fed from its own source: every few
+// milliseconds it hands the sink as many samples as it has room for, no
+// more, so that no sample is lost on the way (Qt's own pulling takes more
+// than the audio server accepts and drops the rest). "A sound plays" while
+// the current clip has samples left, counted by the player itself: the
+// samples the output has taken or, without a device, the time gone since
+// the clip started; so the rules hold alike with an audio device and with
+// none. A missing or broken file, or no device, is silent; nothing blocks.
 
 #include <QAudioFormat>
 #include <QElapsedTimer>
@@ -41,8 +41,9 @@ enum class SoundOutput {
 };
 
 struct SoundOptions {
-  // The sound folder decoded at start-up, relative to each root.
-  QString folder = QStringLiteral("sound");
+  // The game's paths of the sounds decoded at start-up, looked up as a
+  // request looks them up; any other sound is decoded at its first request.
+  std::vector<std::string> sounds;
   // The folders the game's sound paths are resolved against, in order;
   // empty: the working folder, then the installed data folders, then the
   // executable's folder (see qt_sound_files.h).
@@ -132,9 +133,10 @@ class QtSoundPlayer final : public SoundPlayer {
   const char* OutputName() const { return outputName_; }
   const QAudioFormat& Format() const { return format_; }
   ClipSource& Source() { return source_; }
-  // The files decoded at start-up, and how many of them are playable.
+  // The files decoded so far, and how many of them are playable.
   int FilesFound() const { return static_cast<int>(clips_.size()); }
   int ClipsDecoded() const;
+  QStringList FilesDecoded() const;
 
  private:
   std::int64_t Now() const;

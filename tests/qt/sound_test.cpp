@@ -110,11 +110,22 @@ class SoundRules : public ::testing::Test {
   std::int64_t now_ = 0;
 };
 
-TEST_F(SoundRules, EveryFileOfTheFolderIsDecodedAtStartUp) {
-  auto p = Player();
-  EXPECT_FALSE(p->HasDevice());
-  EXPECT_EQ(p->FilesFound(), 3);
-  EXPECT_EQ(p->ClipsDecoded(), 2);  // the broken one is silent
+// The sounds named at start-up are decoded then, each once; a file nobody
+// named is read only when a sound asks for it.
+TEST_F(SoundRules, TheNamedSoundsAreDecodedAtStartUpAndNoOtherFile) {
+  folder_.AddTone("unnamed.wav", 660, 100);
+  SoundOptions o;
+  o.audioDevice = false;
+  o.roots = {QDir::currentPath()};
+  o.sounds = {"sound\\long.wav", "sound\\short.wav", "sound\\broken.wav", "sound\\nothing.wav", "sound/short.wav"};
+  QtSoundPlayer p(o);
+  EXPECT_FALSE(p.HasDevice());
+  const QString in = QDir::current().filePath("sound/");
+  EXPECT_EQ(p.FilesDecoded(), QStringList({in + "broken.wav", in + "long.wav", in + "short.wav"}));
+  EXPECT_EQ(p.ClipsDecoded(), 2);  // the broken one is silent, the missing one is no file
+  p.Play("sound\\unnamed.wav", kSndAsync);
+  EXPECT_TRUE(p.Playing());
+  EXPECT_TRUE(p.FilesDecoded().contains(in + "unnamed.wav"));
 }
 
 TEST_F(SoundRules, FlagsOneCutOffTheSoundInProgress) {
@@ -364,7 +375,6 @@ TEST_P(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   folder.AddTone("d1100.wav", 1100, 500);
   folder.AddTone("e1320.wav", 1320, 400);
   SoundOptions o;
-  o.folder = "sound";
   o.output = GetParam();
   QtSoundPlayer player(o);
   ASSERT_TRUE(Connected(player));
@@ -406,7 +416,6 @@ TEST_P(RealDevice, ASoundAskedForInSilenceIsHeardAtOnce) {
   SoundFolder folder;
   folder.AddTone("a440.wav", 440, 150);
   SoundOptions o;
-  o.folder = "sound";
   o.output = GetParam();
   QtSoundPlayer player(o);
   ASSERT_TRUE(Connected(player));
