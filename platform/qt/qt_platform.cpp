@@ -56,7 +56,7 @@ QtPlatform::~QtPlatform() {
 }
 
 std::unique_ptr<Registry> QtPlatform::CreateRegistry() {
-  return std::make_unique<QtRegistry>(options_.settingsFile, options_.cpuInfoFile);
+  return std::make_unique<QtRegistry>(options_.settingsFile, options_.systemRoot);
 }
 
 Window& QtPlatform::CreateWindow(const WindowDesign& design, HandlerTable handlers,

@@ -34,8 +34,9 @@ struct QtOptions {
   // The INI file of the registry accessor; empty: "Kovamo soft/Zintar.ini"
   // under the user's configuration folder.
   QString settingsFile;
-  // Where the processor's clock rate is read on Linux.
-  QString cpuInfoFile = QStringLiteral("/proc/cpuinfo");
+  // The folder whose sys/ and proc/ trees tell the processor's clock rate
+  // on Linux.
+  QString systemRoot = QStringLiteral("/");
   // The sound player's folder and whether it uses the audio device.
   SoundOptions sound;
   // Where error messages go; empty: a message box captioned with the title.

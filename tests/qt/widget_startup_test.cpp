@@ -4,6 +4,7 @@
 // with the main window, by the menu or by its close box.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
@@ -24,10 +25,16 @@ class StartUpTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     options_ = TestOptions(dir_, errors_);
-    options_.cpuInfoFile = dir_.filePath("cpuinfo");
-    QFile cpu(options_.cpuInfoFile);
+    // A machine rated at 2400 MHz, idle at 400 MHz.
+    options_.systemRoot = dir_.filePath("system");
+    ASSERT_TRUE(QDir().mkpath(options_.systemRoot + "/proc"));
+    ASSERT_TRUE(QDir().mkpath(options_.systemRoot + "/sys/devices/system/cpu/cpu0/cpufreq"));
+    QFile cpu(options_.systemRoot + "/proc/cpuinfo");
     ASSERT_TRUE(cpu.open(QIODevice::WriteOnly));
-    cpu.write("cpu MHz\t\t: 2400.000\n");
+    cpu.write("cpu MHz\t\t: 400.000\n");
+    QFile rated(options_.systemRoot + "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    ASSERT_TRUE(rated.open(QIODevice::WriteOnly));
+    rated.write("2400000\n");
   }
 
   int Run(std::vector<std::function<bool()>> steps) {
@@ -136,6 +143,12 @@ TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
         EXPECT_FALSE(main.Get<MenuItem>("SoundMiss").Checked());
         EXPECT_EQ(program_->State().CpuMHz, 2400);
         EXPECT_FALSE(main.AlphaBlend());  // windows start opaque whatever the mark says
+        // The machine idles at 400 MHz, but its rated 2400 let Ctrl+B make
+        // the window translucent; a second Ctrl+B puts mark and window back.
+        QTest::keyClick(main.Form(), Qt::Key_B, Qt::ControlModifier);
+        EXPECT_TRUE(main.AlphaBlend());
+        QTest::keyClick(main.Form(), Qt::Key_B, Qt::ControlModifier);
+        EXPECT_FALSE(main.AlphaBlend());
         ClickAt(main, CentreOf(main.Get<Control>("Bstart")));
         return true;
       },
