@@ -6,6 +6,7 @@
 // A QApplication must exist before the platform is made, and
 // PrepareToolkit() must run before the QApplication.
 
+#include <QIcon>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
 
   // The adapter's own parts, and what its tests look at.
   QtSoundPlayer& Player() { return *sound_; }
+  // The game's icon: the first window design's that names one (the main
+  // window's), shown on every window of the program and on its error box.
+  const QIcon& Icon() const { return icon_; }
   // The window timers' own source of ticks.
   TimerSource& Timers() { return timers_; }
   QtWindow* FindWindow(std::string_view name);
@@ -106,6 +110,7 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
  private:
   QtOptions options_;
   std::string title_;
+  QIcon icon_;
   TimerSource timers_;
   std::unique_ptr<QtSoundPlayer> sound_;
   std::vector<std::unique_ptr<QtWindow>> windows_;

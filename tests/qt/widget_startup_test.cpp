@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 #include <functional>
@@ -240,6 +244,67 @@ TEST_F(StartUpTest, TheSwitchesOneRunSavesAreTheNextRunsStart) {
   EXPECT_TRUE(text.contains("\nSoundCaptured=1\n")) << text.toStdString();
   EXPECT_FALSE(text.contains("HKEY")) << text.toStdString();
   EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The game's icon as drawn at one size, to compare icons by their looks.
+QImage IconImage(const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// Every window of the program, and its error box, shows the game's icon in
+// its title bar and task bar entry, not the desktop's blank one.
+TEST_F(StartUpTest, EveryWindowAndTheErrorBoxShowTheGamesIcon) {
+  const QImage game = IconImage(QIcon(QStringLiteral(":/app_icon.png")));
+  ASSERT_FALSE(game.isNull());
+  options_.errorSink = nullptr;  // the real error box
+  QImage errorBox;
+  Run({
+      [&] {
+        QtWindow* lic = Find("FLicensing");
+        if (!lic || !lic->Modal() || !lic->Showing()) return false;
+        for (const char* name : {"Form1", "FLicensing", "FAboutMe", "FStatistic"})
+          EXPECT_EQ(IconImage(Find(name)->Form()->windowIcon()), game) << name;
+        lic->Close();
+        return true;
+      },
+      // The driver goes on ticking while the error box runs its own loop.
+      [&, shown = false]() mutable {
+        if (shown || QApplication::activeWindow() != Find("Form1")->Form()) return false;
+        shown = true;
+        QTimer::singleShot(100, [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (!box) return;
+          errorBox = IconImage(box->windowIcon());
+          box->accept();
+        });
+        platform_->ShowError("a test error");
+        Find("Form1")->Close();
+        return true;
+      },
+  });
+  EXPECT_EQ(errorBox, game) << "the error box did not show the game's icon";
+}
+
+// The game takes no arguments and gives Qt none: options Qt would read
+// from a command line (here a display platform that does not exist) leave
+// the game as it is, where Qt would refuse to start.
+TEST(CommandLine, QtReadsNoOptionsFromIt) {
+  QTemporaryDir dir;
+  QProcess game;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  env.insert("PULSE_SERVER", "unix:" + dir.filePath("no-audio-server"));
+  game.setProcessEnvironment(env);
+  game.setWorkingDirectory(dir.path());
+  game.setProcessChannelMode(QProcess::MergedChannels);
+  game.start(QStringLiteral(ZINTAR_GAME_EXE), {"-platform", "no-such-platform", "-reverse"});
+  ASSERT_TRUE(game.waitForStarted(10000));
+  // The game waits for its player: still running after a few seconds.
+  const bool ended = game.waitForFinished(3000);
+  const QString said = QString::fromLocal8Bit(game.readAll());
+  EXPECT_FALSE(ended) << "the game ended with " << game.exitCode() << ": " << said.toStdString();
+  EXPECT_FALSE(said.contains("no-such-platform")) << said.toStdString();
+  game.kill();
+  game.waitForFinished(5000);
 }
 
 }  // namespace
