@@ -47,6 +47,12 @@ HitSound RewardSoundFor(std::int32_t score) {
   return {kHitWav, kPlay};
 }
 
+std::vector<std::string> GameSoundPaths() {
+  std::vector<std::string> paths{kHitWav, kMissWav};
+  for (const auto& a : kAnnouncements) paths.emplace_back(a.path);
+  return paths;
+}
+
 void PositionGenerator::RandomSeed(std::uint32_t seed) {
   state_ = seed;
   RandomNext();

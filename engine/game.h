@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/game_state.h"
 #include "platform/platform.h"
@@ -107,5 +109,9 @@ struct HitSound {
   unsigned flags;
 };
 HitSound RewardSoundFor(std::int32_t score);
+
+// Every sound the game can play, by the path it asks for it by: the hit,
+// the miss and the eleven announcements, each once.
+std::vector<std::string> GameSoundPaths();
 
 }  // namespace zintar

@@ -52,6 +52,7 @@
 
 #include "app/program.h"
 #include "bench/timing/alloc_count.h"
+#include "engine/game.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_registry.h"
 #include "tools/audio/monitor_recorder.h"
@@ -707,6 +708,7 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
   QTemporaryDir dir;
   qt::QtOptions options;
   options.settingsFile = PrepareSettings(dir);
+  options.sound.sounds = GameSoundPaths();
   options.errorSink = [](const std::string& m) { std::fprintf(stderr, "game error: %s\n", m.c_str()); };
   ordered_json doc;
   {

@@ -61,12 +61,17 @@ QtPlatform::~QtPlatform() {
 }
 
 std::unique_ptr<Registry> QtPlatform::CreateRegistry() {
-  return std::make_unique<QtRegistry>(options_.settingsFile, options_.cpuInfoFile);
+  return std::make_unique<QtRegistry>(options_.settingsFile, options_.systemRoot);
 }
 
 Window& QtPlatform::CreateWindow(const WindowDesign& design, HandlerTable handlers,
                                  const std::function<void(Window&)>& bind) {
   QWidget* owner = windows_.empty() ? nullptr : windows_.front()->Form();
+  if (icon_.isNull() && !design.icon.empty()) {
+    icon_ = QIcon(QStringLiteral(":/") + Q(design.icon));
+    // Any window Qt itself opens for the program shows it too.
+    QApplication::setWindowIcon(icon_);
+  }
   return AddWindow(windows_, std::make_unique<QtWindow>(*this, design, std::move(handlers), owner), bind);
 }
 
@@ -132,6 +137,7 @@ void QtPlatform::ShowError(std::string_view message) {
   else if (Main() && Main()->Showing())
     parent = Main()->Form();
   QMessageBox box(QMessageBox::Critical, Q(title_), Q(message), QMessageBox::Ok, parent);
+  box.setWindowIcon(icon_);
   box.exec();
 }
 

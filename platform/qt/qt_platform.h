@@ -6,6 +6,7 @@
 // A QApplication must exist before the platform is made, and
 // PrepareToolkit() must run before the QApplication.
 
+#include <QIcon>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,8 +37,9 @@ struct QtOptions {
   // The INI file of the registry accessor; empty: "Kovamo soft/Zintar.ini"
   // under the user's configuration folder.
   QString settingsFile;
-  // Where the processor's clock rate is read on Linux.
-  QString cpuInfoFile = QStringLiteral("/proc/cpuinfo");
+  // The folder whose sys/ and proc/ trees tell the processor's clock rate
+  // on Linux.
+  QString systemRoot = QStringLiteral("/");
   // The sound player's folder and whether it uses the audio device.
   SoundOptions sound;
   // Where error messages go; empty: a message box captioned with the title.
@@ -76,6 +78,9 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
 
   // The adapter's own parts, and what its tests look at.
   QtSoundPlayer& Player() { return *sound_; }
+  // The game's icon: the first window design's that names one (the main
+  // window's), shown on every window of the program and on its error box.
+  const QIcon& Icon() const { return icon_; }
   // The window timers' own source of ticks.
   TimerSource& Timers() { return timers_; }
   QtWindow* FindWindow(std::string_view name);
@@ -107,6 +112,7 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
  private:
   QtOptions options_;
   std::string title_;
+  QIcon icon_;
   TimerSource timers_;
   std::unique_ptr<QtSoundPlayer> sound_;
   std::unique_ptr<SessionEnd> sessionEnd_;  // ends the game with the session

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -116,9 +117,9 @@ bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map) {
   return out.status() == QTextStream::Ok;
 }
 
-std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
+std::optional<std::int32_t> ProcessorMHz(const QString& systemRoot) {
 #ifdef Q_OS_WIN
-  (void)cpuInfoFile;
+  (void)systemRoot;
   QSettings cpu(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0"),
                 QSettings::NativeFormat);
   bool ok = false;
@@ -126,7 +127,16 @@ std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
   if (ok) return v;
   return std::nullopt;
 #else
-  QFile info(cpuInfoFile);
+  const QDir root(systemRoot);
+  for (const char* rated :
+       {"sys/devices/system/cpu/cpu0/cpufreq/base_frequency", "sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"}) {
+    QFile freq(root.filePath(QLatin1String(rated)));
+    if (!freq.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+    bool ok = false;
+    const double khz = QString::fromLatin1(freq.read(64)).trimmed().toDouble(&ok);
+    if (ok && khz > 0) return Truncated(khz / 1000.0);
+  }
+  QFile info(root.filePath(QStringLiteral("proc/cpuinfo")));
   if (info.open(QIODevice::ReadOnly | QIODevice::Text)) {
     static const QRegularExpression line(QStringLiteral("^cpu MHz\\s*:\\s*([0-9.]+)"));
     QTextStream in(&info);
@@ -139,13 +149,6 @@ std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile) {
       break;
     }
   }
-  // Processors whose cpuinfo gives no clock rate may still tell it here, in kHz.
-  QFile freq(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
-  if (freq.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    bool ok = false;
-    const double khz = QString::fromLatin1(freq.readAll()).trimmed().toDouble(&ok);
-    if (ok) return Truncated(khz / 1000.0);
-  }
   return std::nullopt;
 #endif
 }
@@ -156,7 +159,7 @@ QSettings::Format PlainSettingsFormat() {
   return format;
 }
 
-QtRegistry::QtRegistry(const QString& file, const QString& cpuInfoFile) : cpuInfoFile_(cpuInfoFile) {
+QtRegistry::QtRegistry(const QString& file, const QString& systemRoot) : systemRoot_(systemRoot) {
   if (!file.isEmpty()) {
     settings_ = std::make_unique<QSettings>(file, PlainSettingsFormat());
     return;
@@ -217,7 +220,7 @@ bool QtRegistry::OpenKey(std::string_view path, bool canCreate) {
 std::int32_t QtRegistry::Read(std::string_view name) {
   if (current_ == Key::Processor) {
     if (Q(name) != QLatin1String(kMHzValue)) FailGet(name);
-    const auto mhz = ProcessorMHz(cpuInfoFile_);
+    const auto mhz = ProcessorMHz(systemRoot_);
     if (!mhz) FailGet(name);
     return *mhz;
   }

@@ -31,7 +31,9 @@ class QtRegistry final : public Registry {
   // `file` empty: the user's store (the registry on Windows, else
   // "Kovamo soft/Zintar.ini" in the user's configuration folder); given: a
   // plain settings file at that path, on every system.
-  QtRegistry(const QString& file, const QString& cpuInfoFile);
+  // `systemRoot`: the folder whose sys/ and proc/ trees tell the processor's
+  // clock rate ("/" for the running system).
+  QtRegistry(const QString& file, const QString& systemRoot);
   ~QtRegistry() override;
 
   void SetRootKey(RootKey root) override { root_ = root; }
@@ -55,7 +57,7 @@ class QtRegistry final : public Registry {
 
   std::unique_ptr<QSettings> settings_;
   std::string unsaved_;  // the first value written since the last store
-  QString cpuInfoFile_;
+  QString systemRoot_;
   RootKey root_ = RootKey::CurrentUser;
   Key current_ = Key::None;
   bool created_ = false;  // the settings key was created here and holds no value yet
@@ -70,9 +72,14 @@ QSettings::Format PlainSettingsFormat();
 bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map);
 bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map);
 
-// The processor's clock rate in MHz, truncated; none when the system does
-// not tell it. Reads the first "cpu MHz" line of a cpuinfo file, then the
-// first CPU's frequency in sysfs.
-std::optional<std::int32_t> ProcessorMHz(const QString& cpuInfoFile);
+// The processor's rated clock in MHz, truncated; none when the system does
+// not tell it. On Windows the system's own "~MHz" value. Elsewhere, under
+// `systemRoot` ("/" for the running system), the first CPU's rated clock
+// from sysfs, in kHz: its base frequency where the driver tells it, else
+// the highest frequency it is rated for; then the first "cpu MHz" line of
+// /proc/cpuinfo. The current clock of /proc/cpuinfo comes last because an
+// idle processor runs far below its rating (a laptop at 400 MHz), and the
+// game asks how fast the machine is, not how busy.
+std::optional<std::int32_t> ProcessorMHz(const QString& systemRoot);
 
 }  // namespace zintar::qt

@@ -35,14 +35,6 @@ constexpr int kFeedEveryMs = 10;
 constexpr int kLongestClipSeconds = 10;
 constexpr int kDecodeBlockSamples = 16384;
 
-// The clean absolute form of a path the game gives, relative to the
-// working directory, with backslashes as folder separators.
-QString AbsolutePath(std::string_view path) {
-  QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-  p.replace('\\', '/');
-  return QDir::cleanPath(QDir::current().absoluteFilePath(p));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- decoding
@@ -209,8 +201,11 @@ class QtSinkOutput final : public AudioOutput {
     sink_.stop();
   }
 
-  void Start(std::shared_ptr<const Clip> clip) override { source_.Start(std::move(clip)); }
-  bool Working() const override { return input_ != nullptr; }
+  std::uint64_t Start(std::shared_ptr<const Clip> clip) override {
+    source_.Start(std::move(clip));
+    return Session();
+  }
+  std::uint64_t Session() const override { return input_ ? 1 : 0; }
 
  private:
   QtSinkOutput(ClipSource& source, const QAudioDevice& device, const QAudioFormat& format)
@@ -253,31 +248,37 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
   monotonic_.start();
   if (options_.audioDevice) {
 #ifdef ZINTAR_WITH_PULSE
-    if (options_.output == SoundOutput::Best) {
-      output_ = PulseOutput::Open(source_, format_.sampleRate(), format_.channelCount());
-      if (output_) outputName_ = "PulseAudio";
+    // The PulseAudio output, unless no server answers and a Qt audio sink
+    // finds a device of its own; a server that answers but is slow keeps
+    // the PulseAudio output, which goes on connecting in the background
+    // (a Qt audio sink would wait for that server without a deadline).
+    std::unique_ptr<PulseOutput> pulse;
+    if (options_.output == SoundOutput::Best)
+      pulse = PulseOutput::Open(source_, format_.sampleRate(), format_.channelCount());
+    if (pulse && pulse->FirstConnection() != PulseOutput::Opening::Refused) {
+      output_ = std::move(pulse);
+      outputName_ = "PulseAudio";
     }
 #endif
     if (!output_) {
       output_ = QtSinkOutput::Open(source_, format_);
       if (output_) outputName_ = "Qt audio sink";
     }
+#ifdef ZINTAR_WITH_PULSE
+    // Nothing plays now; the PulseAudio output is kept for a server that
+    // starts later.
+    if (!output_ && pulse) {
+      output_ = std::move(pulse);
+      outputName_ = "PulseAudio";
+    }
+#endif
   }
 
-  // Every file of the sound folders, decoded once: for each name, the file
-  // the game would play.
+  // The game's sounds, decoded once, each from the file a request for it
+  // would play; the path it is asked for by is known in advance, so that a
+  // sound's first request during a game looks nothing up.
   roots_ = options_.roots.isEmpty() ? DefaultSoundRoots() : options_.roots;
-  for (const QString& root : roots_) {
-    const QDir dir(QDir(root).absoluteFilePath(options_.folder));
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-      const QString path = FindSoundFile((options_.folder + '/' + name).toStdString(), roots_);
-      if (path.isEmpty()) continue;
-      if (!clips_.count(path)) clips_[path] = DecodeClip(path, format_.sampleRate(), format_.channelCount());
-      // The path the game asks for it by, known in advance, so that a
-      // sound's first request during a game looks nothing up.
-      files_.emplace((options_.folder + '\\' + name).toStdString(), path);
-    }
-  }
+  for (const std::string& sound : options_.sounds) Lookup(sound);
 }
 
 QtSoundPlayer::~QtSoundPlayer() = default;
@@ -289,16 +290,19 @@ int QtSoundPlayer::ClipsDecoded() const {
       std::count_if(clips_.begin(), clips_.end(), [](const auto& c) { return c.second != nullptr; }));
 }
 
+QStringList QtSoundPlayer::FilesDecoded() const {
+  QStringList files;
+  for (const auto& c : clips_) files << c.first;
+  return files;
+}
+
 std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
   auto file = files_.find(path);
-  if (file == files_.end()) {
-    QString found = FindSoundFile(path, roots_);
-    if (found.isEmpty()) found = AbsolutePath(path);  // missing: silent
-    file = files_.emplace(std::string(path), found).first;
-  }
+  if (file == files_.end()) file = files_.emplace(std::string(path), FindSoundFile(path, roots_)).first;
+  if (file->second.isEmpty()) return nullptr;  // missing: silent
   auto it = clips_.find(file->second);
   if (it != clips_.end()) return it->second;
-  // A file outside the sound folders is decoded at its first request.
+  // A sound the game did not name at start-up is decoded at its first request.
   auto clip = DecodeClip(file->second, format_.sampleRate(), format_.channelCount());
   clips_[file->second] = clip;
   return clip;
@@ -306,8 +310,8 @@ std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
 
 bool QtSoundPlayer::Playing() const {
   if (!current_) return false;
-  if (DeviceWorks()) return source_.Sounding();
-  // No device, or it has gone: by the clock.
+  if (currentSession_ != 0 && output_->Session() == currentSession_) return source_.Sounding();
+  // No device, or the session the clip started on has gone: by the clock.
   const std::int64_t elapsedFrames = (Now() - startedMs_) * current_->rate / 1000;
   return elapsedFrames < current_->Frames();
 }
@@ -322,10 +326,12 @@ void QtSoundPlayer::Play(std::string_view path, unsigned flags) {
   current_ = std::move(clip);
   currentPath_ = current_ ? std::string(path) : std::string();
   startedMs_ = Now();
-  if (DeviceWorks())
-    output_->Start(current_);
-  else
+  if (output_) {
+    currentSession_ = output_->Start(current_);
+  } else {
     source_.Start(current_);
+    currentSession_ = 0;
+  }
 }
 
 }  // namespace zintar::qt

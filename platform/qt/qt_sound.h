@@ -4,17 +4,17 @@
 // a request with flags 17 (no-stop) is dropped while a sound plays; a
 // sound that nothing cuts off plays to its last sample.
 //
-// Every file of the sound folder is decoded once, at start-up, into the
-// output's format. The output is the PulseAudio server where there is one
-// (see pulse_output.h), or else a Qt audio sink that the player keeps fed
-// from its own source: every few milliseconds it hands the sink as many
-// samples as it has room for, no more, so that no sample is lost on the way
-// (Qt's own pulling takes more than the audio server accepts and drops the
-// rest). "A sound plays" while the current clip has samples left, counted
-// by the player itself: the samples the output has taken or, without a
-// device, the time gone since the clip started; so the rules hold alike
-// with an audio device and with none. A missing or broken file, or no
-// device, is silent; nothing blocks.
+// The game's own sounds are decoded once, at start-up, into the output's
+// format; nothing else under the sound folders is read. The output is the
+// PulseAudio server where there is one (see pulse_output.h), or else a Qt
+// audio sink that the player keeps fed from its own source: every few
+// milliseconds it hands the sink as many samples as it has room for, no
+// more, so that no sample is lost on the way (Qt's own pulling takes more
+// than the audio server accepts and drops the rest). "A sound plays" while
+// the current clip has samples left, counted by the player itself: the
+// samples the output has taken or, without a device, the time gone since
+// the clip started; so the rules hold alike with an audio device and with
+// none. A missing or broken file, or no device, is silent; nothing blocks.
 
 #include <QAudioFormat>
 #include <QElapsedTimer>
@@ -41,8 +41,9 @@ enum class SoundOutput {
 };
 
 struct SoundOptions {
-  // The sound folder decoded at start-up, relative to each root.
-  QString folder = QStringLiteral("sound");
+  // The game's paths of the sounds decoded at start-up, looked up as a
+  // request looks them up; any other sound is decoded at its first request.
+  std::vector<std::string> sounds;
   // The folders the game's sound paths are resolved against, in order;
   // empty: the working folder, then the installed data folders, then the
   // executable's folder (see qt_sound_files.h).
@@ -97,15 +98,18 @@ class ClipSource final : public QIODevice {
 };
 
 // Where the player's samples go: an audio server or device, fed from the
-// player's source.
+// player's source. Each time the output reaches its device it opens a new
+// session; a device that goes away ends the session.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Starts the source on a clip (null: silence) and plays it from its
-  // first sample, cutting off what plays.
-  virtual void Start(std::shared_ptr<const Clip> clip) = 0;
-  // False once the device has gone.
-  virtual bool Working() const = 0;
+  // Starts the source on a clip (null: silence) and, while the output has
+  // its device, plays it from its first sample, cutting off what plays.
+  // Returns the session it plays on; 0: none, the clip goes by the clock.
+  virtual std::uint64_t Start(std::shared_ptr<const Clip> clip) = 0;
+  // The current session; 0 while the output has no device.
+  virtual std::uint64_t Session() const = 0;
+  bool Working() const { return Session() != 0; }
 };
 
 class QtSoundPlayer final : public SoundPlayer {
@@ -122,19 +126,21 @@ class QtSoundPlayer final : public SoundPlayer {
   // The path of the sound playing, as it was asked for; empty when none.
   std::string Current() const;
   bool HasDevice() const { return output_ != nullptr; }
+  // True while the output reaches its device; an audio server that has
+  // gone may come back.
+  bool DeviceWorks() const { return output_ && output_->Working(); }
   // "PulseAudio", "Qt audio sink" or "none".
   const char* OutputName() const { return outputName_; }
   const QAudioFormat& Format() const { return format_; }
   ClipSource& Source() { return source_; }
-  // The files decoded at start-up, and how many of them are playable.
+  // The files decoded so far, and how many of them are playable.
   int FilesFound() const { return static_cast<int>(clips_.size()); }
   int ClipsDecoded() const;
+  QStringList FilesDecoded() const;
 
  private:
   std::int64_t Now() const;
   std::shared_ptr<const Clip> Lookup(std::string_view path);
-  // The output, when it still works.
-  bool DeviceWorks() const { return output_ && output_->Working(); }
 
   SoundOptions options_;
   QElapsedTimer monotonic_;
@@ -146,6 +152,7 @@ class QtSoundPlayer final : public SoundPlayer {
   std::map<QString, std::shared_ptr<const Clip>> clips_;  // by clean absolute path
   std::map<std::string, QString, std::less<>> files_;     // game path -> the file it names
   std::shared_ptr<const Clip> current_;
+  std::uint64_t currentSession_ = 0;  // the output's session the clip plays on; 0: by the clock
   std::string currentPath_;
   std::int64_t startedMs_ = 0;
 };

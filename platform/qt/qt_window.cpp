@@ -178,7 +178,8 @@ void QtWindow::Build() {
   const WindowDesign& design = design_;
   form_->setWindowFlags(Flags());
   form_->setWindowTitle(Q(design.caption));
-  if (!design.icon.empty()) form_->setWindowIcon(QIcon(QStringLiteral(":/") + Q(design.icon)));
+  // A design without an icon of its own shows the game's.
+  form_->setWindowIcon(design.icon.empty() ? platform_.Icon() : QIcon(QStringLiteral(":/") + Q(design.icon)));
   // The window's colour is the client area's: the menu bar keeps the
   // toolkit's own colours.
   QPalette palette = form_->palette();

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -17,6 +19,9 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_registry.h"
@@ -43,7 +48,9 @@ class RegistryTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     file_ = dir_.filePath("settings.ini");
-    cpuinfo_ = dir_.filePath("cpuinfo");
+    root_ = dir_.filePath("system");
+    cpuinfo_ = root_ + "/proc/cpuinfo";
+    ASSERT_TRUE(QDir().mkpath(root_ + "/proc"));
     WriteFile(
         cpuinfo_,
         "processor\t: 0\nmodel name\t: Test CPU\ncpu MHz\t\t: 2893.204\n\nprocessor\t: 1\ncpu MHz\t\t: 1200.000\n");
@@ -54,7 +61,7 @@ class RegistryTest : public ::testing::Test {
     f.write(text);
   }
   std::unique_ptr<QtRegistry> Open() {
-    auto r = std::make_unique<QtRegistry>(file_, cpuinfo_);
+    auto r = std::make_unique<QtRegistry>(file_, root_);
     r->SetRootKey(RootKey::LocalMachine);
     return r;
   }
@@ -72,7 +79,7 @@ class RegistryTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QString file_, cpuinfo_;
+  QString file_, root_, cpuinfo_;
 };
 
 constexpr const char* kSettings = "\\Software\\Kovamo soft\\Zintar";
@@ -195,7 +202,47 @@ TEST_F(RegistryTest, TheProcessorKeyGivesTheClockRateTruncated) {
   EXPECT_EQ(r->ReadInteger("~MHz"), 2893);  // the first processor's line
   EXPECT_EQ(ErrorOf([&] { r->WriteBool("~MHz", true); }), "Failed to set data for '~MHz'");
   WriteFile(cpuinfo_, "cpu MHz\t\t: 499.999\n");
-  EXPECT_EQ(ProcessorMHz(cpuinfo_), 499);
+  EXPECT_EQ(ProcessorMHz(root_), 499);
+}
+
+// "~MHz" is the processor's rated clock: an idle laptop's cpuinfo shows
+// its current clock, far below it, which would leave the transparency
+// switch without effect.
+TEST(ProcessorClock, IsTheRatedClockBeforeTheCurrentOne) {
+  constexpr const char* kBase = "sys/devices/system/cpu/cpu0/cpufreq/base_frequency";
+  constexpr const char* kMax = "sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq";
+  constexpr const char* kInfo = "proc/cpuinfo";
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::optional<std::int32_t> mhz;
+  } cases[] = {
+      {"idle laptop: 400 MHz now, rated 2400",
+       {{kMax, "2400000\n"}, {kInfo, "processor\t: 0\ncpu MHz\t\t: 400.000\n"}},
+       2400},
+      {"base frequency before the highest turbo one",
+       {{kBase, "2100000\n"}, {kMax, "4700000\n"}, {kInfo, "cpu MHz\t\t: 800.000\n"}},
+       2100},
+      {"rated clock in kHz, truncated", {{kMax, "1799999\n"}}, 1799},
+      {"no cpufreq in sysfs: cpuinfo's clock", {{kInfo, "cpu MHz\t\t: 2893.204\ncpu MHz\t\t: 1200.000\n"}}, 2893},
+      {"unreadable sysfs values: cpuinfo's clock",
+       {{kBase, "\n"}, {kMax, "fast\n"}, {kInfo, "cpu MHz\t\t: 1600.000\n"}},
+       1600},
+      {"a zero rating is none", {{kMax, "0\n"}, {kInfo, "cpu MHz\t\t: 999.9\n"}}, 999},
+      {"neither", {}, std::nullopt},
+      {"cpuinfo without a clock", {{kInfo, "processor\t: 0\nmodel name\t: ARM\n"}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir root;
+    for (const auto& [path, text] : c.files) {
+      const QString file = root.filePath(QString::fromStdString(path));
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(text.c_str());
+    }
+    EXPECT_EQ(ProcessorMHz(root.path()), c.mhz) << c.what;
+  }
 }
 
 TEST_F(RegistryTest, FailedReadsAndWritesRaiseTheirMessages) {
@@ -211,7 +258,7 @@ TEST_F(RegistryTest, FailedReadsAndWritesRaiseTheirMessages) {
   EXPECT_EQ(ErrorOf([&] { r->WriteBool("SoundFon", true); }), "Failed to set data for 'SoundFon'");
 
   // A file that cannot be written.
-  QtRegistry blocked(dir_.filePath("settings.ini/not-a-folder.ini"), cpuinfo_);
+  QtRegistry blocked(dir_.filePath("settings.ini/not-a-folder.ini"), root_);
   blocked.SetRootKey(RootKey::LocalMachine);
   EXPECT_FALSE(blocked.OpenKey(kSettings, true));
   EXPECT_EQ(ErrorOf([&] { blocked.WriteBool("BendForm", true); }), "Failed to set data for 'BendForm'");

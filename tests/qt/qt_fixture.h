@@ -28,7 +28,6 @@ inline QtOptions TestOptions(const QTemporaryDir& dir, std::vector<std::string>&
   QtOptions o;
   o.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
   o.sound.audioDevice = false;
-  o.sound.folder = dir.filePath(QStringLiteral("no-sound"));
   o.sound.roots = {dir.path()};
   o.errorSink = [&errors](const std::string& m) { errors.push_back(m); };
   return o;

@@ -74,23 +74,25 @@ TEST(DefaultSoundRoots, StartWithTheWorkingFolderAndEndBesideTheExecutable) {
   EXPECT_EQ(roots.removeDuplicates(), 0);
 }
 
+// 0.1 s of 16-bit mono silence at 8 kHz: a valid, decodable file.
+QByteArray SilentWav() {
+  QByteArray b("RIFF");
+  auto le = [&b](quint32 v, int n) {
+    for (int i = 0; i < n; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  le(36 + 1600, 4);
+  b.append("WAVEfmt ");
+  le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(16000, 4), le(2, 2), le(16, 2);
+  b.append("data");
+  le(1600, 4);
+  b.append(QByteArray(1600, '\0'));
+  return b;
+}
+
 // An installed game started from an unrelated folder: nothing under the
 // working folder, its sounds in the data folder.
 TEST_F(SoundRoots, APlayerStartedElsewhereDecodesAndPlaysTheInstalledSounds) {
-  const QByteArray wav = [] {
-    // 0.1 s of 16-bit mono silence at 8 kHz: a valid, decodable file.
-    QByteArray b("RIFF");
-    auto le = [&b](quint32 v, int n) {
-      for (int i = 0; i < n; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    le(36 + 1600, 4);
-    b.append("WAVEfmt ");
-    le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(16000, 4), le(2, 2), le(16, 2);
-    b.append("data");
-    le(1600, 4);
-    b.append(QByteArray(1600, '\0'));
-    return b;
-  }();
+  const QByteArray wav = SilentWav();
   for (const char* name : {"hit.wav", "miss.wav"}) {
     QFile f(In("data", "sound/") + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -101,6 +103,7 @@ TEST_F(SoundRoots, APlayerStartedElsewhereDecodesAndPlaysTheInstalledSounds) {
   o.audioDevice = false;
   o.nowMs = [&now] { return now; };
   o.roots = roots_;
+  o.sounds = {"sound\\hit.wav", "sound\\miss.wav"};
   QtSoundPlayer player(o);
   EXPECT_EQ(player.FilesFound(), 2);
   EXPECT_EQ(player.ClipsDecoded(), 2);
@@ -109,6 +112,46 @@ TEST_F(SoundRoots, APlayerStartedElsewhereDecodesAndPlaysTheInstalledSounds) {
   now = 50;
   player.Play("sound\\rampage.wav", kSndAsync);  // missing everywhere: silence cuts off the hit
   EXPECT_FALSE(player.Playing());
+}
+
+// A player standing in a folder of other sound files: at start-up it
+// decodes the game's sounds alone, each from the file a request for it
+// would play, and reads none of the others, valid or broken.
+TEST_F(SoundRoots, AtStartUpOnlyTheGamesSoundsAreDecoded) {
+  const QByteArray wav = SilentWav();
+  const struct {
+    const char* file;
+    QByteArray bytes;
+  } files[] = {
+      {"work/sound/hit.wav", wav},
+      {"work/sound/extra.wav", wav},
+      {"work/sound/garbage.wav", "RIFF?"},
+      {"work/sound/old/miss.wav", wav},
+      {"work/sound.wav", wav},
+      {"data/sound/hit.wav", wav},
+      {"data/sound/miss.wav", wav},
+      {"data/sound/Godlike.WAV", wav},
+      {"data/sound/holyshit.wav", "junk"},
+      {"exe/sound/laugh.wav", wav},
+      {"exe/sound/dominating.wav.bak", wav},
+  };
+  for (const auto& f : files) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(tmp_.filePath(f.file)).path()));
+    QFile out(tmp_.filePath(f.file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.bytes);
+  }
+  SoundOptions o;
+  o.audioDevice = false;
+  o.roots = roots_;
+  o.sounds = {"sound\\hit.wav",      "sound\\miss.wav",       "sound\\laugh.wav",  "sound\\godlike.wav",
+              "sound\\holyshit.wav", "sound\\dominating.wav", "sound\\rampage.wav"};
+  QtSoundPlayer player(o);
+  QStringList expected{In("work", "sound/hit.wav"), In("data", "sound/miss.wav"), In("exe", "sound/laugh.wav"),
+                       In("data", "sound/Godlike.WAV"), In("data", "sound/holyshit.wav")};
+  expected.sort();
+  EXPECT_EQ(player.FilesDecoded(), expected);
+  EXPECT_EQ(player.ClipsDecoded(), 4);  // the broken announcement is silent
 }
 
 }  // namespace

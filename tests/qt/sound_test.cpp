@@ -4,9 +4,13 @@
 // device, on an injected clock, then against a real audio server whose
 // output is recorded and measured.
 
+#include <signal.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -106,11 +110,22 @@ class SoundRules : public ::testing::Test {
   std::int64_t now_ = 0;
 };
 
-TEST_F(SoundRules, EveryFileOfTheFolderIsDecodedAtStartUp) {
-  auto p = Player();
-  EXPECT_FALSE(p->HasDevice());
-  EXPECT_EQ(p->FilesFound(), 3);
-  EXPECT_EQ(p->ClipsDecoded(), 2);  // the broken one is silent
+// The sounds named at start-up are decoded then, each once; a file nobody
+// named is read only when a sound asks for it.
+TEST_F(SoundRules, TheNamedSoundsAreDecodedAtStartUpAndNoOtherFile) {
+  folder_.AddTone("unnamed.wav", 660, 100);
+  SoundOptions o;
+  o.audioDevice = false;
+  o.roots = {QDir::currentPath()};
+  o.sounds = {"sound\\long.wav", "sound\\short.wav", "sound\\broken.wav", "sound\\nothing.wav", "sound/short.wav"};
+  QtSoundPlayer p(o);
+  EXPECT_FALSE(p.HasDevice());
+  const QString in = QDir::current().filePath("sound/");
+  EXPECT_EQ(p.FilesDecoded(), QStringList({in + "broken.wav", in + "long.wav", in + "short.wav"}));
+  EXPECT_EQ(p.ClipsDecoded(), 2);  // the broken one is silent, the missing one is no file
+  p.Play("sound\\unnamed.wav", kSndAsync);
+  EXPECT_TRUE(p.Playing());
+  EXPECT_TRUE(p.FilesDecoded().contains(in + "unnamed.wav"));
 }
 
 TEST_F(SoundRules, FlagsOneCutOffTheSoundInProgress) {
@@ -207,104 +222,158 @@ TEST(SoundDecoding, AFileLongerThanTenSecondsGivesNoClip) {
 
 // ---------------------------------------------------------------- real device
 
-// A private PulseAudio server with a null sink, shared by the tests of one
-// run (Qt's audio devices stay bound to the first server they meet), and a
-// recording of that sink's monitor for each test. Skips the tests when the
-// server cannot start here.
+// A private PulseAudio server with a null sink "nullsink", in a runtime
+// folder of its own, on which this process's audio plays. It can be
+// killed, stalled and started again on the same socket, as a player's
+// session does to its sound server.
+class AudioServer {
+ public:
+  AudioServer() { QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+  ~AudioServer() { Stop(); }
+  AudioServer(const AudioServer&) = delete;
+  AudioServer& operator=(const AudioServer&) = delete;
+
+  // Starts the server and waits for its socket; empty when it runs, else
+  // why it does not.
+  std::string Start() {
+    const QString pulse = QStandardPaths::findExecutable("pulseaudio");
+    if (pulse.isEmpty()) return "pulseaudio is not installed";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.remove("PULSE_SERVER");
+    server_.setProcessEnvironment(env);
+    server_.setProcessChannelMode(QProcess::MergedChannels);
+    server_.start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
+                          "--load=module-native-protocol-unix"});
+    const bool up =
+        QTest::qWaitFor([&] { return QFile::exists(Socket()) || server_.state() == QProcess::NotRunning; }, 8000) &&
+        QFile::exists(Socket());
+    if (!up) return "pulseaudio did not start: " + QString::fromLocal8Bit(server_.readAll()).toStdString();
+    // This process's audio goes to that server.
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qputenv("PULSE_SERVER", ("unix:" + Socket()).toLocal8Bit());
+    return {};
+  }
+  // The server dies at once, as in a crash; its socket goes with it.
+  void Kill() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.kill();
+    server_.waitForFinished(5000);
+    QFile::remove(Socket());
+  }
+  // The server stops answering, and answers again.
+  void Stall() { ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP); }
+  void Resume() { ::kill(static_cast<pid_t>(server_.processId()), SIGCONT); }
+  void Stop() {
+    if (server_.state() == QProcess::NotRunning) return;
+    Resume();
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) {
+      server_.kill();
+      server_.waitForFinished(2000);
+    }
+  }
+  // The application names of the server's clients, pactl and the like included.
+  QStringList Clients() {
+    QProcess pactl;
+    pactl.start("pactl", {"list", "clients"});
+    pactl.waitForFinished(5000);
+    QStringList names;
+    static const QRegularExpression name(QStringLiteral("application\\.name = \"([^\"]*)\""));
+    for (auto m = name.globalMatch(QString::fromUtf8(pactl.readAllStandardOutput())); m.hasNext();)
+      names << m.next().captured(1);
+    return names;
+  }
+
+ private:
+  QString Socket() const { return runtime_.filePath("pulse/native"); }
+  QTemporaryDir runtime_;
+  QProcess server_;
+};
+
+// Seconds of each tone in a recording, told apart by their pitch in 20 ms
+// windows, and the tones' mean level.
+struct Heard {
+  std::map<int, double> seconds;
+  std::map<int, double> rms;
+};
+Heard Analyse(audio::MonitorRecorder& recorder, const std::vector<int>& tones) {
+  recorder.Stop();
+  const std::int16_t* s = recorder.Samples();
+  const std::int64_t frames = recorder.Frames();
+  std::printf("recorded %.2f s\n", static_cast<double>(frames) / kRate);
+  constexpr int kWindow = kRate / 50;
+  Heard h;
+  std::map<int, double> sumSquares;
+  std::map<int, int> windows;
+  for (std::int64_t w = 0; w + kWindow <= frames; w += kWindow) {
+    double sq = 0;
+    int crossings = 0;
+    for (int i = 0; i < kWindow; ++i) {
+      const double v = s[2 * (w + i)];
+      sq += v * v;
+      if (i > 0 && (s[2 * (w + i - 1)] < 0) != (v < 0)) ++crossings;
+    }
+    const double rms = std::sqrt(sq / kWindow);
+    if (rms < 1000) continue;  // silence
+    const double hz = crossings * 50.0 / 2;
+    for (int t : tones) {
+      if (std::abs(hz - t) < t * 0.1) {
+        h.seconds[t] += 0.02;
+        sumSquares[t] += rms;
+        ++windows[t];
+      }
+    }
+  }
+  for (auto [t, n] : windows) h.rms[t] = sumSquares[t] / n;
+  for (auto [t, sec] : h.seconds) std::printf("heard %d Hz for %.2f s at rms %.0f\n", t, sec, h.rms[t]);
+  return h;
+}
+
+// Starts a recording of the null sink's monitor and waits for its first samples.
+::testing::AssertionResult Record(audio::MonitorRecorder& recorder) {
+  if (QStandardPaths::findExecutable("parec").isEmpty())
+    return ::testing::AssertionFailure() << "parec (pulseaudio-utils) is not installed";
+  if (!recorder.Start()) return ::testing::AssertionFailure() << "parec cannot be started";
+  if (!QTest::qWaitFor([&] { return recorder.Frames() > 0; }, 5000))
+    return ::testing::AssertionFailure() << "parec records nothing";
+  return ::testing::AssertionSuccess();
+}
+
+// A player on the server, once its output has reached it.
+::testing::AssertionResult Connected(QtSoundPlayer& player) {
+  if (!player.HasDevice())
+    return ::testing::AssertionFailure() << "the audio server runs, yet the player found no device";
+  if (!QTest::qWaitFor([&] { return player.DeviceWorks(); }, 10000))
+    return ::testing::AssertionFailure() << "the player's output did not reach the audio server";
+  return ::testing::AssertionSuccess();
+}
+
+// One server shared by the tests of one run (Qt's audio devices stay bound
+// to the first server they meet), and a recording of its null sink for each
+// test. Skips the tests when the server cannot start here.
 class RealDevice : public ::testing::TestWithParam<SoundOutput> {
  protected:
   static void SetUpTestSuite() {
-    const QString pulse = QStandardPaths::findExecutable("pulseaudio");
-    if (pulse.isEmpty()) {
-      Skipped() = "pulseaudio is not installed";
-      return;
-    }
-    runtime_ = new QTemporaryDir;
-    server_ = new QProcess;
-    QFile::setPermissions(runtime_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime_->path());
-    env.remove("PULSE_SERVER");
-    server_->setProcessEnvironment(env);
-    server_->setProcessChannelMode(QProcess::MergedChannels);
-    server_->start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
-                           "--load=module-native-protocol-unix"});
-    const QString socket = runtime_->filePath("pulse/native");
-    const bool up =
-        QTest::qWaitFor([&] { return QFile::exists(socket) || server_->state() == QProcess::NotRunning; }, 8000) &&
-        QFile::exists(socket);
-    if (!up) {
-      Skipped() = "pulseaudio did not start: " + QString::fromLocal8Bit(server_->readAll()).toStdString();
-      return;
-    }
-    // This process's audio goes to that server.
-    qputenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit());
-    qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+    server_ = new AudioServer;
+    Skipped() = server_->Start();
   }
 
   static void TearDownTestSuite() {
-    if (server_ && server_->state() != QProcess::NotRunning) {
-      server_->terminate();
-      if (!server_->waitForFinished(5000)) {
-        server_->kill();
-        server_->waitForFinished(2000);
-      }
-    }
     delete server_;
-    delete runtime_;
     server_ = nullptr;
-    runtime_ = nullptr;
   }
 
   void SetUp() override {
     if (!Skipped().empty()) GTEST_SKIP() << Skipped();
-    ASSERT_FALSE(QStandardPaths::findExecutable("parec").isEmpty()) << "parec (pulseaudio-utils) is not installed";
-    ASSERT_TRUE(recorder_.Start()) << "parec cannot be started";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder_.Frames() > 0; }, 5000)) << "parec records nothing";
+    ASSERT_TRUE(Record(recorder_));
   }
 
   void TearDown() override { recorder_.Stop(); }
 
-  // Seconds of each tone in the recording, told apart by their pitch in
-  // 20 ms windows, and the tones' mean level.
-  struct Heard {
-    std::map<int, double> seconds;
-    std::map<int, double> rms;
-  };
-  Heard Analyse(const std::vector<int>& tones) {
-    recorder_.Stop();
-    const std::int16_t* s = recorder_.Samples();
-    const std::int64_t frames = recorder_.Frames();
-    std::printf("recorded %.2f s\n", static_cast<double>(frames) / kRate);
-    constexpr int kWindow = kRate / 50;
-    Heard h;
-    std::map<int, double> sumSquares;
-    std::map<int, int> windows;
-    for (std::int64_t w = 0; w + kWindow <= frames; w += kWindow) {
-      double sq = 0;
-      int crossings = 0;
-      for (int i = 0; i < kWindow; ++i) {
-        const double v = s[2 * (w + i)];
-        sq += v * v;
-        if (i > 0 && (s[2 * (w + i - 1)] < 0) != (v < 0)) ++crossings;
-      }
-      const double rms = std::sqrt(sq / kWindow);
-      if (rms < 1000) continue;  // silence
-      const double hz = crossings * 50.0 / 2;
-      for (int t : tones) {
-        if (std::abs(hz - t) < t * 0.1) {
-          h.seconds[t] += 0.02;
-          sumSquares[t] += rms;
-          ++windows[t];
-        }
-      }
-    }
-    for (auto [t, n] : windows) h.rms[t] = sumSquares[t] / n;
-    return h;
-  }
+  Heard Analyse(const std::vector<int>& tones) { return testing::Analyse(recorder_, tones); }
 
-  static inline QTemporaryDir* runtime_ = nullptr;
-  static inline QProcess* server_ = nullptr;
+  static inline AudioServer* server_ = nullptr;
   // Why the tests are skipped; empty when they run.
   static std::string& Skipped() {
     static std::string why;
@@ -321,10 +390,9 @@ TEST_P(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   folder.AddTone("d1100.wav", 1100, 500);
   folder.AddTone("e1320.wav", 1320, 400);
   SoundOptions o;
-  o.folder = "sound";
   o.output = GetParam();
   QtSoundPlayer player(o);
-  ASSERT_TRUE(player.HasDevice()) << "the audio server runs, yet the player found no device";
+  ASSERT_TRUE(Connected(player));
   EXPECT_STREQ(player.OutputName(), GetParam() == SoundOutput::Best ? "PulseAudio" : "Qt audio sink");
   auto playOut = [&] {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !player.Playing(); }, 5000));
@@ -345,7 +413,6 @@ TEST_P(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   QTest::qWait(1000);  // what the server still holds reaches the recording
 
   Heard h = Analyse({440, 660, 880, 1100, 1320});
-  for (auto [t, sec] : h.seconds) std::printf("heard %d Hz for %.2f s at rms %.0f\n", t, sec, h.rms[t]);
   EXPECT_NEAR(h.seconds[440], 0.5, 0.08);
   EXPECT_GT(h.seconds[660], 0.06);
   EXPECT_LT(h.seconds[660], 0.6) << "the 1 s tone was not cut off";
@@ -364,10 +431,9 @@ TEST_P(RealDevice, ASoundAskedForInSilenceIsHeardAtOnce) {
   SoundFolder folder;
   folder.AddTone("a440.wav", 440, 150);
   SoundOptions o;
-  o.folder = "sound";
   o.output = GetParam();
   QtSoundPlayer player(o);
-  ASSERT_TRUE(player.HasDevice());
+  ASSERT_TRUE(Connected(player));
   std::vector<std::int64_t> asked;
   for (int i = 0; i < 7; ++i) {
     QTest::qWait(250);  // silence before each sound
@@ -398,6 +464,146 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RealDevice, ::testing::Values(SoundOutput::Bes
                          [](const ::testing::TestParamInfo<SoundOutput>& param) {
                            return std::string(param.param == SoundOutput::Best ? "PulseAudio" : "QtAudioSink");
                          });
+
+// ---------------------------------------------------------------- a server that comes and goes
+
+// Each test has a server of its own, which it kills, stalls or starts again
+// while the player runs, as a player's session may do to its sound server.
+class ServerComesAndGoes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = server_.Start();
+    if (!why.empty()) GTEST_SKIP() << why;
+    folder_.AddTone("long660.wav", 660, 2000);
+    folder_.AddTone("c880.wav", 880, 300);
+    folder_.AddTone("e1320.wav", 1320, 300);
+  }
+  std::unique_ptr<QtSoundPlayer> Player() {
+    SoundOptions o;
+    o.roots = {QDir::currentPath()};
+    return std::make_unique<QtSoundPlayer>(o);
+  }
+  static void PlayOut(QtSoundPlayer& player) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.Playing(); }, 5000));
+    QTest::qWait(500);  // what the server still holds reaches the recording
+  }
+
+  AudioServer server_;
+  SoundFolder folder_;
+};
+
+// The server dies while a long sound plays: the game goes on by its clock,
+// the one-voice rules still hold, and once the server is back a later
+// sound is heard; one line tells the loss and one the return.
+TEST_F(ServerComesAndGoes, ASoundAfterTheServerReturnsIsHeard) {
+  ::testing::internal::CaptureStderr();
+  auto player = Player();
+  ASSERT_TRUE(Connected(*player));
+  EXPECT_STREQ(player->OutputName(), "PulseAudio");
+  audio::MonitorRecorder before;
+  ASSERT_TRUE(Record(before));
+  player->Play("sound\\long660.wav", kSndAsync);
+  QTest::qWait(300);
+  server_.Kill();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !player->DeviceWorks(); }, 5000)) << "the loss went unnoticed";
+  Heard cut = Analyse(before, {660});
+  EXPECT_GT(cut.seconds[660], 0.1) << "the sound was not heard before the server died";
+
+  // Without a server the long sound plays on by the clock: a no-stop
+  // request is dropped, and the sound is over when its two seconds are.
+  EXPECT_TRUE(player->Playing());
+  player->Play("sound\\e1320.wav", kSndAsync | kSndNoStop);
+  EXPECT_EQ(player->Current(), "sound\\long660.wav");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !player->Playing(); }, 5000));
+
+  ASSERT_EQ(server_.Start(), "");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->DeviceWorks(); }, 10000)) << "the player did not reconnect";
+  audio::MonitorRecorder after;
+  ASSERT_TRUE(Record(after));
+  player->Play("sound\\c880.wav", kSndAsync);
+  EXPECT_EQ(player->Current(), "sound\\c880.wav");
+  PlayOut(*player);
+  Heard h = Analyse(after, {660, 880, 1320});
+  EXPECT_NEAR(h.seconds[880], 0.3, 0.08) << "the sound after the return was not heard whole";
+  EXPECT_LT(h.seconds[660], 0.05) << "the sound of the lost server was heard late";
+  EXPECT_LT(h.seconds[1320], 0.05) << "the dropped request was played";
+
+  player.reset();
+  const QStringList lines =
+      QString::fromStdString(::testing::internal::GetCapturedStderr()).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.filter("sound server has gone").size(), 1) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.filter("sound server is back").size(), 1) << lines.join('\n').toStdString();
+}
+
+// A server that takes connections but does not answer holds up the start
+// no longer than the output's short deadline; the player comes up silent,
+// keeps the rules by the clock, and is heard once the server answers.
+TEST_F(ServerComesAndGoes, AStalledServerDoesNotHoldUpTheStart) {
+  server_.Stall();
+  QElapsedTimer took;
+  took.start();
+  auto player = Player();
+  std::printf("the player was made in %lld ms with the server stalled\n", static_cast<long long>(took.elapsed()));
+  EXPECT_STREQ(player->OutputName(), "PulseAudio");
+  EXPECT_FALSE(player->DeviceWorks());
+  player->Play("sound\\c880.wav", kSndAsync);
+  EXPECT_TRUE(player->Playing());
+  player->Play("sound\\e1320.wav", kSndAsync | kSndNoStop);
+  EXPECT_EQ(player->Current(), "sound\\c880.wav");
+
+  server_.Resume();
+  ASSERT_TRUE(Connected(*player));
+  audio::MonitorRecorder recorder;
+  ASSERT_TRUE(Record(recorder));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !player->Playing(); }, 5000));
+  player->Play("sound\\c880.wav", kSndAsync);
+  PlayOut(*player);
+  EXPECT_NEAR(Analyse(recorder, {880}).seconds[880], 0.3, 0.08);
+}
+
+// The player can be destroyed at any moment: while a sound plays (the sound
+// stops with it), while the server is gone (no try to reconnect outlives
+// it), while it waits for a stalled server. Nothing of it stays on the
+// server afterwards.
+TEST_F(ServerComesAndGoes, ThePlayerCanGoAtAnyMoment) {
+  const auto ours = [this] { return server_.Clients().filter("Zintar").size(); };
+  {
+    SCOPED_TRACE("while a sound plays");
+    auto player = Player();
+    ASSERT_TRUE(Connected(*player));
+    EXPECT_EQ(ours(), 1);
+    audio::MonitorRecorder recorder;
+    ASSERT_TRUE(Record(recorder));
+    player->Play("sound\\long660.wav", kSndAsync);
+    QTest::qWait(300);
+    player.reset();
+    QTest::qWait(1000);
+    Heard h = Analyse(recorder, {660});
+    EXPECT_GT(h.seconds[660], 0.1);
+    EXPECT_LT(h.seconds[660], 1.0) << "the sound went on after the player";
+    EXPECT_EQ(ours(), 0);
+  }
+  {
+    SCOPED_TRACE("while the server is gone");
+    auto player = Player();
+    ASSERT_TRUE(Connected(*player));
+    server_.Kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player->DeviceWorks(); }, 5000));
+    player.reset();
+    ASSERT_EQ(server_.Start(), "");
+    QTest::qWait(3000);  // longer than the longest wait between two tries
+    EXPECT_EQ(ours(), 0) << "a try to reconnect outlived the player";
+  }
+  {
+    SCOPED_TRACE("while it waits for a stalled server");
+    server_.Stall();
+    auto player = Player();
+    EXPECT_FALSE(player->DeviceWorks());
+    player.reset();
+    server_.Resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ours() == 0; }, 5000)) << "the connection outlived the player";
+  }
+}
 
 }  // namespace
 }  // namespace zintar::qt::testing

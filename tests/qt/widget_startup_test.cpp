@@ -4,7 +4,12 @@
 // with the main window, by the menu or by its close box.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 #include <csignal>
@@ -25,10 +30,16 @@ class StartUpTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     options_ = TestOptions(dir_, errors_);
-    options_.cpuInfoFile = dir_.filePath("cpuinfo");
-    QFile cpu(options_.cpuInfoFile);
+    // A machine rated at 2400 MHz, idle at 400 MHz.
+    options_.systemRoot = dir_.filePath("system");
+    ASSERT_TRUE(QDir().mkpath(options_.systemRoot + "/proc"));
+    ASSERT_TRUE(QDir().mkpath(options_.systemRoot + "/sys/devices/system/cpu/cpu0/cpufreq"));
+    QFile cpu(options_.systemRoot + "/proc/cpuinfo");
     ASSERT_TRUE(cpu.open(QIODevice::WriteOnly));
-    cpu.write("cpu MHz\t\t: 2400.000\n");
+    cpu.write("cpu MHz\t\t: 400.000\n");
+    QFile rated(options_.systemRoot + "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    ASSERT_TRUE(rated.open(QIODevice::WriteOnly));
+    rated.write("2400000\n");
   }
 
   int Run(std::vector<std::function<bool()>> steps) {
@@ -137,6 +148,12 @@ TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
         EXPECT_FALSE(main.Get<MenuItem>("SoundMiss").Checked());
         EXPECT_EQ(program_->State().CpuMHz, 2400);
         EXPECT_FALSE(main.AlphaBlend());  // windows start opaque whatever the mark says
+        // The machine idles at 400 MHz, but its rated 2400 let Ctrl+B make
+        // the window translucent; a second Ctrl+B puts mark and window back.
+        QTest::keyClick(main.Form(), Qt::Key_B, Qt::ControlModifier);
+        EXPECT_TRUE(main.AlphaBlend());
+        QTest::keyClick(main.Form(), Qt::Key_B, Qt::ControlModifier);
+        EXPECT_FALSE(main.AlphaBlend());
         ClickAt(main, CentreOf(main.Get<Control>("Bstart")));
         return true;
       },
@@ -275,6 +292,67 @@ TEST_F(StartUpTest, TheSessionsEndEndsTheGameAsExitDoes) {
     platform_.reset();
   }
   EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The game's icon as drawn at one size, to compare icons by their looks.
+QImage IconImage(const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// Every window of the program, and its error box, shows the game's icon in
+// its title bar and task bar entry, not the desktop's blank one.
+TEST_F(StartUpTest, EveryWindowAndTheErrorBoxShowTheGamesIcon) {
+  const QImage game = IconImage(QIcon(QStringLiteral(":/app_icon.png")));
+  ASSERT_FALSE(game.isNull());
+  options_.errorSink = nullptr;  // the real error box
+  QImage errorBox;
+  Run({
+      [&] {
+        QtWindow* lic = Find("FLicensing");
+        if (!lic || !lic->Modal() || !lic->Showing()) return false;
+        for (const char* name : {"Form1", "FLicensing", "FAboutMe", "FStatistic"})
+          EXPECT_EQ(IconImage(Find(name)->Form()->windowIcon()), game) << name;
+        lic->Close();
+        return true;
+      },
+      // The driver goes on ticking while the error box runs its own loop.
+      [&, shown = false]() mutable {
+        if (shown || QApplication::activeWindow() != Find("Form1")->Form()) return false;
+        shown = true;
+        QTimer::singleShot(100, [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (!box) return;
+          errorBox = IconImage(box->windowIcon());
+          box->accept();
+        });
+        platform_->ShowError("a test error");
+        Find("Form1")->Close();
+        return true;
+      },
+  });
+  EXPECT_EQ(errorBox, game) << "the error box did not show the game's icon";
+}
+
+// The game takes no arguments and gives Qt none: options Qt would read
+// from a command line (here a display platform that does not exist) leave
+// the game as it is, where Qt would refuse to start.
+TEST(CommandLine, QtReadsNoOptionsFromIt) {
+  QTemporaryDir dir;
+  QProcess game;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  env.insert("PULSE_SERVER", "unix:" + dir.filePath("no-audio-server"));
+  game.setProcessEnvironment(env);
+  game.setWorkingDirectory(dir.path());
+  game.setProcessChannelMode(QProcess::MergedChannels);
+  game.start(QStringLiteral(ZINTAR_GAME_EXE), {"-platform", "no-such-platform", "-reverse"});
+  ASSERT_TRUE(game.waitForStarted(10000));
+  // The game waits for its player: still running after a few seconds.
+  const bool ended = game.waitForFinished(3000);
+  const QString said = QString::fromLocal8Bit(game.readAll());
+  EXPECT_FALSE(ended) << "the game ended with " << game.exitCode() << ": " << said.toStdString();
+  EXPECT_FALSE(said.contains("no-such-platform")) << said.toStdString();
+  game.kill();
+  game.waitForFinished(5000);
 }
 
 }  // namespace

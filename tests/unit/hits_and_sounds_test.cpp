@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/game.h"
 #include "sim_fixture.h"
 
@@ -122,6 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{258, "sound\\godlike.wav", 1}, SoundCase{261, kHit, 17}, SoundCase{262, kHit, 1},
                       SoundCase{270, "sound\\holyshit.wav", 1}, SoundCase{273, kHit, 17}, SoundCase{274, kHit, 1},
                       SoundCase{288, kHit, 1}));
+
+// The sound player decodes these paths at start-up, so they must be every
+// path a hit or a miss can ask for, and nothing else.
+TEST(GameSounds, AreEveryPathAHitOrAMissPlays) {
+  std::set<std::string> played{"sound\\miss.wav"};
+  for (std::int32_t score = 1; score <= 288; ++score) played.insert(RewardSoundFor(score).path);
+  const std::vector<std::string> listed = GameSoundPaths();
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), played);
+  EXPECT_EQ(listed.size(), played.size()) << "a path listed twice";
+}
 
 class SoundSwitches : public ProgramFixture {};
 
