@@ -22,12 +22,11 @@
 #include "platform/qt/chart/qt_chart.h"
 #include "platform/qt/click_area.h"
 #include "platform/qt/qt_pictures.h"
+#include "platform/qt/qt_text.h"
 
 namespace zintar::qt {
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Sets a widget's background and text colours. A text box whose text would
 // take the colour of its background keeps the toolkit's own colours, so
@@ -146,7 +145,7 @@ class QtText final : public QtControl, public TextControl {
   }
 
   void SetText(std::string_view text) override {
-    const QString q = Q(text);
+    const QString q = ToQString(text);
     if (auto* l = qobject_cast<QLabel*>(Widget())) {
       l->setText(q);
       if (Design().kind == ControlKind::Label || Design().autoSize) FitWidth();
@@ -172,7 +171,7 @@ class QtTabSheet final : public QtControl, public TextControl {
   QtTabSheet(const ControlDesign& d, QWidget* page, QTabWidget* tabs) : QtControl(d, page), tabs_(tabs) {}
 
   std::string Text() const override { return tabs_->tabText(Index()).toStdString(); }
-  void SetText(std::string_view text) override { tabs_->setTabText(Index(), Q(text)); }
+  void SetText(std::string_view text) override { tabs_->setTabText(Index(), ToQString(text)); }
 
  protected:
   void ApplyGeometry() override {}
@@ -209,9 +208,9 @@ class QtMemo final : public QtControl, public Memo {
   void Append(std::string_view line) override {
     Write([&] {
       if (lines_.empty())
-        edit_->setPlainText(Q(line));
+        edit_->setPlainText(ToQString(line));
       else
-        edit_->appendPlainText(Q(line));
+        edit_->appendPlainText(ToQString(line));
     });
     lines_.emplace_back(line);
   }

@@ -17,6 +17,7 @@
 
 #include "platform/qt/qt_registry.h"
 #include "platform/qt/qt_session_end.h"
+#include "platform/qt/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_rules.h"
 
@@ -25,8 +26,6 @@ namespace zintar::qt {
 namespace {
 
 constexpr std::int64_t kDayMs = 86400000;
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The locale's long time format without its time-zone part; "HH:mm:ss"
 // when that format does not show seconds.
@@ -68,7 +67,7 @@ Window& QtPlatform::CreateWindow(const WindowDesign& design, HandlerTable handle
                                  const std::function<void(Window&)>& bind) {
   QWidget* owner = windows_.empty() ? nullptr : windows_.front()->Form();
   if (icon_.isNull() && !design.icon.empty()) {
-    icon_ = QIcon(QStringLiteral(":/") + Q(design.icon));
+    icon_ = QIcon(QStringLiteral(":/") + ToQString(design.icon));
     // Any window Qt itself opens for the program shows it too.
     QApplication::setWindowIcon(icon_);
   }
@@ -136,7 +135,7 @@ void QtPlatform::ShowError(std::string_view message) {
     parent = modalStack_.back()->Form();
   else if (Main() && Main()->Showing())
     parent = Main()->Form();
-  QMessageBox box(QMessageBox::Critical, Q(title_), Q(message), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, ToQString(title_), ToQString(message), QMessageBox::Ok, parent);
   box.setWindowIcon(icon_);
   box.exec();
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/qt/qt_text.h"
 #include "platform/registry_path.h"
 
 namespace zintar::qt {
@@ -28,9 +29,9 @@ std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"
 [[noreturn]] void FailType(std::string_view name) { throw PlatformError("Invalid data type for " + Quoted(name)); }
 [[noreturn]] void FailSet(std::string_view name) { throw PlatformError("Failed to set data for " + Quoted(name)); }
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-bool SameKey(const std::string& a, const char* b) { return Q(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool SameKey(const std::string& a, const char* b) {
+  return ToQString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 // The section and key prefix under which the game's earlier builds kept
 // the settings key in their INI file.
@@ -219,13 +220,13 @@ bool QtRegistry::OpenKey(std::string_view path, bool canCreate) {
 
 std::int32_t QtRegistry::Read(std::string_view name) {
   if (current_ == Key::Processor) {
-    if (Q(name) != QLatin1String(kMHzValue)) FailGet(name);
+    if (ToQString(name) != QLatin1String(kMHzValue)) FailGet(name);
     const auto mhz = ProcessorMHz(systemRoot_);
     if (!mhz) FailGet(name);
     return *mhz;
   }
-  if (current_ != Key::Settings || !settings_->contains(Q(name))) FailGet(name);
-  const QVariant v = settings_->value(Q(name));
+  if (current_ != Key::Settings || !settings_->contains(ToQString(name))) FailGet(name);
+  const QVariant v = settings_->value(ToQString(name));
   bool ok = false;
   qlonglong n = 0;
   switch (v.typeId()) {
@@ -257,7 +258,7 @@ std::int32_t QtRegistry::ReadInteger(std::string_view name) { return Read(name);
 // end on one file at the same moment (the one that ends last wins, whole).
 void QtRegistry::WriteBool(std::string_view name, bool value) {
   if (current_ != Key::Settings || !settings_->isWritable()) FailSet(name);
-  settings_->setValue(Q(name), value ? 1 : 0);
+  settings_->setValue(ToQString(name), value ? 1 : 0);
   if (unsaved_.empty()) unsaved_ = name;
   created_ = false;
 }

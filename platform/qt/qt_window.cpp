@@ -19,14 +19,11 @@
 #include "platform/qt/click_area.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_text.h"
 
 namespace zintar::qt {
 
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
+namespace {}  // namespace
 
 // The top-level Qt window: reports its activation and its close box to
 // the game's window.
@@ -177,9 +174,9 @@ QtWindow::QtWindow(QtPlatform& platform, const WindowDesign& design, HandlerTabl
 void QtWindow::Build() {
   const WindowDesign& design = design_;
   form_->setWindowFlags(Flags());
-  form_->setWindowTitle(Q(design.caption));
+  form_->setWindowTitle(ToQString(design.caption));
   // A design without an icon of its own shows the game's.
-  form_->setWindowIcon(design.icon.empty() ? platform_.Icon() : QIcon(QStringLiteral(":/") + Q(design.icon)));
+  form_->setWindowIcon(design.icon.empty() ? platform_.Icon() : QIcon(QStringLiteral(":/") + ToQString(design.icon)));
   // The window's colour is the client area's: the menu bar keeps the
   // toolkit's own colours.
   QPalette palette = form_->palette();
@@ -237,7 +234,7 @@ void QtWindow::BuildMenu() {
     return std::any_of(design_.menu.begin(), design_.menu.end(), [&](const auto& m) { return m.parent == name; });
   };
   for (const MenuItemDesign& m : design_.menu) {
-    QString caption = Q(m.caption);
+    QString caption = ToQString(m.caption);
     caption.replace('&', QStringLiteral("&&"));  // captions carry no accelerators
     QAction* action = nullptr;
     if (hasChildren(m.name)) {

@@ -12,12 +12,11 @@
 #include <optional>
 
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_text.h"
 
 namespace zintar::qt {
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The chart's own texts are in the small pixel size of the window's font.
 QFont ChartFont(bool bold) {
@@ -139,7 +138,7 @@ QString ChartView::LeftLabel(double v) const {
     const auto n = static_cast<std::size_t>(std::lround(v));
     for (std::size_t i = 0; i < points_.size(); ++i)
       if (Chart().series[i].kind == SeriesKind::HorizontalBar && n < points_[i].size() && !points_[i][n].label.empty())
-        return Q(points_[i][n].label);
+        return ToQString(points_[i][n].label);
   }
   return Number(v, 1);
 }
@@ -218,7 +217,7 @@ const ChartView::Geometry& ChartView::Layout() const {
   // inside the chart.
   if (!c.leftAxisTitle.empty()) {
     const QFontMetricsF m(AxisTitleFont(c.leftAxisTitleFont));
-    const double length = m.horizontalAdvance(Q(c.leftAxisTitle));
+    const double length = m.horizontalAdvance(ToQString(c.leftAxisTitle));
     double top = g.plot.center().y() - length / 2;
     top = std::clamp(top, 0.0, std::max(0.0, height() - length));
     g.leftTitle = QRectF(width() * c.marginLeft / 100.0, top, m.height(), length);
@@ -328,12 +327,12 @@ void ChartView::paintEvent(QPaintEvent*) {
   if (!c.title.empty()) {
     p.setFont(ChartFont(true));
     p.setPen(Qt::black);
-    p.drawText(g.title, Qt::AlignCenter, Q(c.title));
+    p.drawText(g.title, Qt::AlignCenter, ToQString(c.title));
   }
   if (!c.bottomAxisTitle.empty()) {
     p.setFont(AxisTitleFont(c.bottomAxisTitleFont));
     p.setPen(AxisTitleColour(c.bottomAxisTitleFont));
-    p.drawText(g.bottomTitle, Qt::AlignCenter, Q(c.bottomAxisTitle));
+    p.drawText(g.bottomTitle, Qt::AlignCenter, ToQString(c.bottomAxisTitle));
   }
   if (!c.leftAxisTitle.empty()) {
     // Written upwards: turned a quarter to the left about the title's
@@ -343,7 +342,7 @@ void ChartView::paintEvent(QPaintEvent*) {
     p.setPen(AxisTitleColour(c.leftAxisTitleFont));
     p.translate(g.leftTitle.left(), g.leftTitle.bottom());
     p.rotate(-90);
-    p.drawText(QRectF(0, 0, g.leftTitle.height(), g.leftTitle.width()), Qt::AlignCenter, Q(c.leftAxisTitle));
+    p.drawText(QRectF(0, 0, g.leftTitle.height(), g.leftTitle.width()), Qt::AlignCenter, ToQString(c.leftAxisTitle));
     p.restore();
   }
 
@@ -418,7 +417,7 @@ void ChartView::paintEvent(QPaintEvent*) {
   if (c.legendVisible) {
     double y = g.plot.top() + 4;
     for (const SeriesDesign& s : c.series) {
-      const QString name = Q(s.name);
+      const QString name = ToQString(s.name);
       const QRectF text(g.plot.right() - labels.horizontalAdvance(name) - 6, y, labels.horizontalAdvance(name) + 2,
                         labels.height());
       p.setPen(QPen(ToQColor(s.colour), 2));
