@@ -189,6 +189,10 @@ trap 'echo "Qt for Windows: the build failed; its output is above, its work fold
 rm -rf "$PREFIX"
 mkdir -p "$PREFIX/share/zintar" "$WORK"
 toolchain_text >"$PREFIX/share/zintar/mingw-w64-x86_64-posix.cmake"
+# A build that was stopped goes on where it was: the times below are then
+# those of the last run only, so the runs are counted.
+[ -f "$WORK/first-run" ] || date -u +%Y-%m-%dT%H:%M:%SZ >"$WORK/first-run"
+echo "run" >>"$WORK/runs"
 if ! [ -f "$WORK/source.done" ]; then
   fetch_source "$WORK/apt" "$WORK/src"
   touch "$WORK/source.done"
@@ -205,7 +209,8 @@ cpu_after=$(children_cpu)
   echo "source: $SOURCE_PACKAGE $SOURCE_VERSION (Debian)"
   echo "compiler: $("${MINGW_TRIPLE}-g++-posix" --version | head -n1)"
   echo "built: $(date -u +%Y-%m-%dT%H:%M:%SZ) on $(nproc) cores, 2 jobs at nice 19"
-  echo "time: ${SECONDS} s wall, $(awk -v a="$cpu_before" -v b="$cpu_after" 'BEGIN { printf "%.0f", b - a }') s CPU"
+  echo "time: ${SECONDS} s wall, $(awk -v a="$cpu_before" -v b="$cpu_after" 'BEGIN { printf "%.0f", b - a }') s CPU" \
+    "(run $(wc -l <"$WORK/runs") of the build, first begun $(cat "$WORK/first-run"))"
   echo "options:"
   printf '  %s\n' "${QT_OPTIONS[@]}"
 } >"$PREFIX/share/zintar/qt-build-info.txt"
