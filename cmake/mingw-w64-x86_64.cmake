@@ -20,6 +20,12 @@ set(CMAKE_RC_COMPILER ${ZINTAR_MINGW_TRIPLE}-windres)
 # Libraries, headers and CMake packages come from the target's own root
 # only; programs (python3, wine) from the build machine.
 set(CMAKE_FIND_ROOT_PATH /usr/${ZINTAR_MINGW_TRIPLE})
+# Libraries built for Windows outside that root (Qt from
+# scripts/build-qt-windows.sh) are named with -DCMAKE_PREFIX_PATH; each
+# such prefix is a root of its own too, or nothing would be found there.
+foreach(zintar_prefix IN LISTS CMAKE_PREFIX_PATH)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${zintar_prefix})
+endforeach()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
