@@ -64,6 +64,15 @@ class StartUpTest : public ::testing::Test {
   }
 
   QtWindow* Find(const char* name) { return platform_ ? platform_->FindWindow(name) : nullptr; }
+  // A step: once the credits window greets the player, close it.
+  std::function<bool()> CloseCredits() {
+    return [this] {
+      QtWindow* lic = Find("FLicensing");
+      if (!lic || !lic->Modal()) return false;
+      lic->Close();
+      return true;
+    };
+  }
   QVariant Saved(const char* name) {
     return QSettings(options_.settingsFile, PlainSettingsFormat()).value(QString::fromLatin1(name));
   }
@@ -134,12 +143,7 @@ TEST_F(StartUpTest, TheCreditsGreetThePlayerOnceAndExitSavesTheSwitches) {
 TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
   Store("SoundFon=1\nSoundCaptured=1\nSoundMiss=0\nSoundReward=1\nBendForm=1\n");
   const int rc = Run({
-      [&] {
-        QtWindow* lic = Find("FLicensing");
-        if (!lic || !lic->Modal()) return false;
-        lic->Close();
-        return true;
-      },
+      CloseCredits(),
       [&] {
         QtWindow& main = *Find("Form1");
         if (main.Get<Control>("Bstart").Visible() == false || QApplication::activeWindow() != main.Form()) return false;
@@ -200,12 +204,7 @@ TEST_F(StartUpTest, TheSwitchesOneRunSavesAreTheNextRunsStart) {
       "[HKEY_LOCAL_MACHINE]\nSoftware\\Kovamo%20soft\\Zintar\\SoundFon=1\n"
       "Software\\Kovamo%20soft\\Zintar\\SoundCaptured=0\nSoftware\\Kovamo%20soft\\Zintar\\SoundMiss=0\n"
       "Software\\Kovamo%20soft\\Zintar\\SoundReward=0\nSoftware\\Kovamo%20soft\\Zintar\\BendForm=0\n");
-  auto closeCredits = [&] {
-    QtWindow* lic = Find("FLicensing");
-    if (!lic || !lic->Modal()) return false;
-    lic->Close();
-    return true;
-  };
+  const auto closeCredits = CloseCredits();
   auto marks = [&] {
     std::map<std::string, bool> m;
     for (const char* name : {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"})
@@ -260,12 +259,7 @@ TEST_F(StartUpTest, TheSessionsEndEndsTheGameAsExitDoes) {
     SCOPED_TRACE(c.signal);
     Store("SoundFon=0\nSoundCaptured=0\nSoundMiss=0\nSoundReward=0\nBendForm=0\n");
     bool changed = false;
-    const int rc = Run({[&] {
-                          QtWindow* lic = Find("FLicensing");
-                          if (!lic || !lic->Modal()) return false;
-                          lic->Close();
-                          return true;
-                        },
+    const int rc = Run({CloseCredits(),
                         [&] {
                           QtWindow& main = *Find("Form1");
                           if (QApplication::activeWindow() != main.Form()) return false;
