@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/qt/qt_sound.h"
-#include "platform/qt/qt_timer_source.h"
+#include "platform/qt/sound/qt_sound.h"
+#include "platform/qt/timers/qt_timer_source.h"
 #include "platform/qt/qt_window.h"
 
 class QEventLoop;

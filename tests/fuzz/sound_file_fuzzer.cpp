@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/qt/qt_sound.h"
+#include "platform/qt/sound/qt_sound.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/qt/qt_sound_files.h"
+#include "platform/qt/sound/qt_sound_files.h"
 #include "qt_fixture.h"
 
 namespace zintar::qt::testing {

@@ -181,6 +181,51 @@ TEST_F(SoundRules, MissingAndBrokenFilesAreSilentAndCutOffTheSoundPlaying) {
   EXPECT_TRUE(std::all_of(served.begin(), served.end(), [](char b) { return b == 0; }));
 }
 
+// A sound file that is there but cannot be played is silent, and one line
+// on standard error names it, once, whatever is wrong with it; a missing
+// file says nothing (the player may have left out the sounds).
+TEST(SoundFileReport, AFileThatCannotBePlayedIsNamedOnceOnStandardError) {
+  QByteArray wav;
+  {
+    SoundFolder tone;
+    tone.AddTone("whole.wav", 440, 200);
+    QFile f(tone.Path() + "/sound/whole.wav");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    wav = f.readAll();
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* why;  // the reason given, where it is the player's own; else libsndfile's
+  } cases[] = {
+      {"truncated.wav", wav.left(46), "holds no sound"},  // the header and half a frame
+      {"cut-header.wav", wav.left(30), nullptr},
+      {"empty.wav", QByteArray(), nullptr},
+      {"picture.wav", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), nullptr},
+      {"garbage.wav", QByteArray(300, '\x5a'), nullptr},
+  };
+  for (const auto& c : cases) {
+    SoundFolder folder;
+    folder.AddFile(c.name, c.bytes);
+    SoundOptions o;
+    o.audioDevice = false;
+    o.roots = {QDir::currentPath()};
+    o.sounds = {std::string("sound\\") + c.name, "sound\\missing.wav"};
+    ::testing::internal::CaptureStderr();
+    QtSoundPlayer p(o);
+    p.Play(std::string("sound\\") + c.name, kSndAsync);
+    p.Play("sound\\missing.wav", kSndAsync);
+    const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(p.Playing()) << c.name;
+    const QString file = QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("sound/") + c.name));
+    EXPECT_EQ(said.count('\n'), 1) << c.name << ": " << said.toStdString();
+    EXPECT_TRUE(said.contains(file)) << c.name << ": " << said.toStdString();
+    if (c.why) {
+      EXPECT_TRUE(said.contains(QLatin1String(c.why))) << c.name << ": " << said.toStdString();
+    }
+  }
+}
+
 // Paths are the game's Windows paths, relative to the working folder.
 TEST_F(SoundRules, PathsAreRelativeToTheWorkingFolderWithEitherSeparator) {
   auto p = Player();

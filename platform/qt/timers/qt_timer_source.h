@@ -16,15 +16,17 @@
 // handler is still running (a modal window opened from it) gets no new
 // tick until it returns. A tick's handler learns its due time: a period
 // that the handler restarts counts from that moment, as the game's
-// schedule does, not from however late the tick ran. Where no timerfd exists, Supported() is false
-// and the window timers use Qt's own.
+// schedule does, not from however late the tick ran. Where the system has
+// no such kernel timer, Supported() is false and the window timers use
+// Qt's own.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/qt/timers/timer_wake.h"
+
 class QObject;
-class QSocketNotifier;
 
 namespace zintar::qt {
 
@@ -35,7 +37,9 @@ class TimerSource {
   TimerSource(const TimerSource&) = delete;
   TimerSource& operator=(const TimerSource&) = delete;
 
-  bool Supported() const { return fd_ >= 0; }
+  bool Supported() const { return wake_ != nullptr; }
+  // The kernel timer it sets, as the bench reports it; "Qt timers" when none.
+  const char* Kind() const;
 
   // A new timer that delivers its ticks to target; stopped.
   int Add(QObject* target);
@@ -66,8 +70,7 @@ class TimerSource {
   // Sets the kernel timer to the earliest due time of a timer that can tick.
   void Program();
 
-  int fd_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<TimerWake> wake_;
   std::vector<Entry> entries_;
   int nextId_ = 1;
   std::uint64_t sequence_ = 0;

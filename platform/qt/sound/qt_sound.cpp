@@ -1,23 +1,26 @@
 // The one-voice sound player: WAVs decoded once, played through one audio sink.
 
-#include "platform/qt/qt_sound.h"
+#include "platform/qt/sound/qt_sound.h"
 
 #include <sndfile.h>
 
-#include <QAudioDevice>
-#include <QAudioSink>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "platform/qt/qt_sound_files.h"
+#include "platform/qt/sound/qt_sound_files.h"
 #ifdef ZINTAR_WITH_PULSE
-#include "platform/qt/pulse_output.h"
+#include "platform/qt/sound/pulse_output.h"
+#endif
+#ifdef ZINTAR_WITH_WASAPI
+#include "platform/qt/sound/wasapi_output.h"
+#endif
+#ifdef ZINTAR_WITH_QT_SINK
+#include "platform/qt/sound/qt_sink_output.h"
 #endif
 
 namespace zintar::qt {
@@ -26,8 +29,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kSinkBufferMs = 100;  // short, so that a cut-off is heard at once
-constexpr int kFeedEveryMs = 10;
 // The game's sounds last about a second; a file that plays longer than
 // this is no sound of the game's, and decoding it at start-up would hold
 // the game up and fill the memory: a few bytes at a rate of 1 Hz make an
@@ -39,11 +40,15 @@ constexpr int kDecodeBlockSamples = 16384;
 
 // ---------------------------------------------------------------- decoding
 
-std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channels) {
-  if (rate <= 0 || channels <= 0) return nullptr;
+std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channels, std::string* why) {
+  auto broken = [why](std::string reason) -> std::shared_ptr<const Clip> {
+    if (why) *why = std::move(reason);
+    return nullptr;
+  };
+  if (rate <= 0 || channels <= 0) return broken("the output takes no samples");
   SF_INFO info{};
   SNDFILE* f = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
-  if (!f) return nullptr;
+  if (!f) return broken(sf_strerror(nullptr));
   // The samples are read block by block, as far as the file holds them,
   // not into room the header asks for: a few bytes can claim any length.
   // A sound longer than a clip may be is taken as broken.
@@ -61,7 +66,8 @@ std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channe
     }
   }
   sf_close(f);
-  if (frames <= 0 || frames > longest) return nullptr;
+  if (frames > longest) return broken("it plays longer than " + std::to_string(kLongestClipSeconds) + " seconds");
+  if (frames <= 0) return broken("it holds no sound");
 
   // Linear resampling to the player's rate; channels are mapped one to one,
   // a mono sound is heard on every channel, and a mono output takes the
@@ -97,7 +103,20 @@ std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channe
 
 // ---------------------------------------------------------------- source
 
-void ClipSource::SetFormat(const QAudioFormat& format) {
+int SampleFormat::BytesPerSample() const {
+  switch (type) {
+    case Type::UInt8:
+      return 1;
+    case Type::Int32:
+    case Type::Float:
+      return 4;
+    case Type::Int16:
+      break;
+  }
+  return 2;
+}
+
+void ClipSource::SetFormat(const SampleFormat& format) {
   std::lock_guard lock(mutex_);
   format_ = format;
 }
@@ -120,7 +139,7 @@ bool ClipSource::Sounding() const {
 
 qint64 ClipSource::readData(char* data, qint64 maxlen) {
   std::lock_guard lock(mutex_);
-  const qint64 bytesPerFrame = format_.bytesPerFrame();
+  const qint64 bytesPerFrame = format_.BytesPerFrame();
   if (bytesPerFrame <= 0) return 0;
   const qint64 frames = maxlen / bytesPerFrame;
   Fill(data, frames);
@@ -129,7 +148,7 @@ qint64 ClipSource::readData(char* data, qint64 maxlen) {
 
 qint64 ClipSource::ReadClip(char* data, qint64 maxlen) {
   std::lock_guard lock(mutex_);
-  const qint64 bytesPerFrame = format_.bytesPerFrame();
+  const qint64 bytesPerFrame = format_.BytesPerFrame();
   if (bytesPerFrame <= 0 || !clip_) return 0;
   const qint64 frames = std::min<qint64>(maxlen / bytesPerFrame, clip_->Frames() - served_);
   if (frames <= 0) return 0;
@@ -138,31 +157,31 @@ qint64 ClipSource::ReadClip(char* data, qint64 maxlen) {
 }
 
 void ClipSource::Fill(char* data, qint64 frames) {
-  const int channels = format_.channelCount();
-  const int bytesPerSample = format_.bytesPerSample();
+  const int channels = format_.channels;
+  const int bytesPerSample = format_.BytesPerSample();
   const std::int64_t clipFrames = clip_ ? clip_->Frames() : 0;
   char* out = data;
   for (qint64 i = 0; i < frames; ++i) {
     const bool sounding = served_ < clipFrames;
     for (int c = 0; c < channels; ++c) {
       const std::int16_t s = sounding ? clip_->samples[static_cast<std::size_t>(served_ * channels + c)] : 0;
-      switch (format_.sampleFormat()) {
-        case QAudioFormat::UInt8: {
+      switch (format_.type) {
+        case SampleFormat::Type::UInt8: {
           const auto v = static_cast<quint8>((s >> 8) + 128);
           std::memcpy(out, &v, 1);
           break;
         }
-        case QAudioFormat::Int32: {
+        case SampleFormat::Type::Int32: {
           const auto v = static_cast<qint32>(s) * 65536;
           std::memcpy(out, &v, 4);
           break;
         }
-        case QAudioFormat::Float: {
+        case SampleFormat::Type::Float: {
           const float v = static_cast<float>(s) / 32768.0f;
           std::memcpy(out, &v, 4);
           break;
         }
-        default:
+        case SampleFormat::Type::Int16:
           std::memcpy(out, &s, 2);
           break;
       }
@@ -172,107 +191,13 @@ void ClipSource::Fill(char* data, qint64 frames) {
   }
 }
 
-// ---------------------------------------------------------------- Qt sink
-
-namespace {
-
-// A Qt audio sink kept fed from the player's source by a timer of the
-// event loop, silence included.
-class QtSinkOutput final : public AudioOutput {
- public:
-  // Null when there is no device or it does not start.
-  static std::unique_ptr<QtSinkOutput> Open(ClipSource& source, QAudioFormat& format) {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return nullptr;
-    if (!device.isFormatSupported(format)) format = device.preferredFormat();
-    source.SetFormat(format);
-    std::unique_ptr<QtSinkOutput> out(new QtSinkOutput(source, device, format));
-    out->sink_.setBufferSize(static_cast<qsizetype>(format.bytesForDuration(kSinkBufferMs * 1000)));
-    out->input_ = out->sink_.start();
-    if (!out->input_ || out->sink_.error() != QAudio::NoError) return nullptr;
-    out->feeder_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&out->feeder_, &QTimer::timeout, [o = out.get()] { o->Feed(); });
-    out->feeder_.start(kFeedEveryMs);
-    out->Feed();
-    return out;
-  }
-  ~QtSinkOutput() override {
-    feeder_.stop();
-    sink_.stop();
-  }
-
-  std::uint64_t Start(std::shared_ptr<const Clip> clip) override {
-    source_.Start(std::move(clip));
-    return Session();
-  }
-  std::uint64_t Session() const override { return input_ ? 1 : 0; }
-
- private:
-  QtSinkOutput(ClipSource& source, const QAudioDevice& device, const QAudioFormat& format)
-      : source_(source), sink_(device, format) {}
-
-  // Hands the sink what it has room for.
-  void Feed() {
-    if (!input_) return;
-    if (sink_.state() == QAudio::StoppedState && sink_.error() != QAudio::NoError) {
-      feeder_.stop();  // the device has gone
-      input_ = nullptr;
-      return;
-    }
-    const qint64 frameBytes = sink_.format().bytesPerFrame();
-    if (frameBytes <= 0) return;
-    const qint64 room = sink_.bytesFree() / frameBytes * frameBytes;
-    if (room <= 0) return;
-    chunk_.resize(static_cast<qsizetype>(room));
-    const qint64 n = source_.read(chunk_.data(), room);
-    if (n > 0) input_->write(chunk_.constData(), n);
-  }
-
-  ClipSource& source_;
-  QAudioSink sink_;
-  QIODevice* input_ = nullptr;  // the sink's side, owned by the sink
-  QTimer feeder_;
-  QByteArray chunk_;
-};
-
-}  // namespace
-
 // ---------------------------------------------------------------- player
 
 QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)) {
-  format_.setSampleRate(kRate);
-  format_.setChannelCount(kChannels);
-  format_.setSampleFormat(QAudioFormat::Int16);
   source_.SetFormat(format_);
   source_.open(QIODevice::ReadOnly);
   monotonic_.start();
-  if (options_.audioDevice) {
-#ifdef ZINTAR_WITH_PULSE
-    // The PulseAudio output, unless no server answers and a Qt audio sink
-    // finds a device of its own; a server that answers but is slow keeps
-    // the PulseAudio output, which goes on connecting in the background
-    // (a Qt audio sink would wait for that server without a deadline).
-    std::unique_ptr<PulseOutput> pulse;
-    if (options_.output == SoundOutput::Best)
-      pulse = PulseOutput::Open(source_, format_.sampleRate(), format_.channelCount());
-    if (pulse && pulse->FirstConnection() != PulseOutput::Opening::Refused) {
-      output_ = std::move(pulse);
-      outputName_ = "PulseAudio";
-    }
-#endif
-    if (!output_) {
-      output_ = QtSinkOutput::Open(source_, format_);
-      if (output_) outputName_ = "Qt audio sink";
-    }
-#ifdef ZINTAR_WITH_PULSE
-    // Nothing plays now; the PulseAudio output is kept for a server that
-    // starts later.
-    if (!output_ && pulse) {
-      output_ = std::move(pulse);
-      outputName_ = "PulseAudio";
-    }
-#endif
-  }
+  if (options_.audioDevice) OpenOutput();
 
   // The game's sounds, decoded once, each from the file a request for it
   // would play; the path it is asked for by is known in advance, so that a
@@ -282,6 +207,48 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
 }
 
 QtSoundPlayer::~QtSoundPlayer() = default;
+
+void QtSoundPlayer::OpenOutput() {
+  // The system's own sound service, unless it does not answer and a Qt
+  // audio sink finds a device of its own. A PulseAudio server that answers
+  // but is slow keeps its output, which goes on connecting in the
+  // background (a Qt audio sink would wait for that server without a
+  // deadline).
+  std::unique_ptr<AudioOutput> system;
+  const char* systemName = "none";
+  bool answered = false;
+  if (options_.output == SoundOutput::Best) {
+#if defined(ZINTAR_WITH_PULSE)
+    auto pulse = PulseOutput::Open(source_, format_.rate, format_.channels);
+    answered = pulse && pulse->FirstConnection() != PulseOutput::Opening::Refused;
+    system = std::move(pulse);
+    systemName = "PulseAudio";
+#elif defined(ZINTAR_WITH_WASAPI)
+    auto wasapi = WasapiOutput::Open(source_, format_);
+    answered = wasapi && wasapi->Working();
+    system = std::move(wasapi);
+    systemName = "WASAPI";
+#endif
+  }
+  if (system && answered) {
+    output_ = std::move(system);
+    outputName_ = systemName;
+    return;
+  }
+#ifdef ZINTAR_WITH_QT_SINK
+  output_ = OpenQtSinkOutput(source_, format_);
+  if (output_) {
+    outputName_ = "Qt audio sink";
+    return;
+  }
+#endif
+  // Nothing plays now; the system's output is kept for a sound service
+  // that comes later.
+  if (system) {
+    output_ = std::move(system);
+    outputName_ = systemName;
+  }
+}
 
 std::int64_t QtSoundPlayer::Now() const { return options_.nowMs ? options_.nowMs() : monotonic_.elapsed(); }
 
@@ -303,8 +270,14 @@ std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
   auto it = clips_.find(file->second);
   if (it != clips_.end()) return it->second;
   // A sound the game did not name at start-up is decoded at its first request.
-  auto clip = DecodeClip(file->second, format_.sampleRate(), format_.channelCount());
+  std::string why;
+  auto clip = DecodeClip(file->second, format_.rate, format_.channels, &why);
   clips_[file->second] = clip;
+  if (!clip) {
+    // Said once a file: the player put it there and hears nothing.
+    std::fprintf(stderr, "Zintar: the sound file %s cannot be played (%s); that sound stays silent\n",
+                 QDir::toNativeSeparators(file->second).toLocal8Bit().constData(), why.c_str());
+  }
   return clip;
 }
 

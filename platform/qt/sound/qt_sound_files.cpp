@@ -1,6 +1,6 @@
 // Where the game's sound paths lead: the working folder, the data folders, the executable's folder.
 
-#include "platform/qt/qt_sound_files.h"
+#include "platform/qt/sound/qt_sound_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,17 +6,18 @@
 //
 // The game's own sounds are decoded once, at start-up, into the output's
 // format; nothing else under the sound folders is read. The output is the
-// PulseAudio server where there is one (see pulse_output.h), or else a Qt
-// audio sink that the player keeps fed from its own source: every few
-// milliseconds it hands the sink as many samples as it has room for, no
-// more, so that no sample is lost on the way (Qt's own pulling takes more
-// than the audio server accepts and drops the rest). "A sound plays" while
-// the current clip has samples left, counted by the player itself: the
-// samples the output has taken or, without a device, the time gone since
-// the clip started; so the rules hold alike with an audio device and with
-// none. A missing or broken file, or no device, is silent; nothing blocks.
+// system's own sound service, written to from a thread of its own: the
+// PulseAudio server on Linux (pulse_output.h), WASAPI on Windows
+// (wasapi_output.h). Where that has no device, a Qt audio sink takes the
+// samples where the build has Qt Multimedia (qt_sink_output.h). "A sound
+// plays" while the current clip has samples left, counted by the player
+// itself: the samples the output has taken or, without a device, the time
+// gone since the clip started; so the rules hold alike with an audio device
+// and with none. A missing file, or no device, is silent; a file that is
+// there but cannot be played is silent too, and one line on standard error
+// names it. A request returns at once: decoding happens at start-up, and
+// the output takes the clip on its own thread.
 
-#include <QAudioFormat>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
@@ -36,8 +37,19 @@ namespace zintar::qt {
 
 // Where the sounds go.
 enum class SoundOutput {
-  Best,         // the PulseAudio server when there is one, else a Qt audio sink
-  QtAudioSink,  // a Qt audio sink in any case
+  Best,         // the system's sound service, else a Qt audio sink where the build has one
+  QtAudioSink,  // a Qt audio sink in any case (none: silent, by the clock)
+};
+
+// How the output takes its samples: the player decodes its clips into this
+// rate and channel count, and the source writes each sample in this type.
+struct SampleFormat {
+  enum class Type { Int16, UInt8, Int32, Float };
+  int rate = 44100;
+  int channels = 2;
+  Type type = Type::Int16;
+  int BytesPerSample() const;
+  int BytesPerFrame() const { return BytesPerSample() * channels; }
 };
 
 struct SoundOptions {
@@ -64,15 +76,16 @@ struct Clip {
 };
 
 // Decodes a sound file with libsndfile and converts it to the given rate
-// and channel count. Null for a missing, broken or empty file.
-std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channels);
+// and channel count. Null for a missing, broken or empty file, or one that
+// plays longer than ten seconds; `why` then tells which.
+std::shared_ptr<const Clip> DecodeClip(const QString& file, int rate, int channels, std::string* why = nullptr);
 
 // What the audio sink is fed: the current clip from its start, then
 // silence for as long as the sink takes.
 class ClipSource final : public QIODevice {
  public:
-  // The format the sink pulls in; set before the sink starts.
-  void SetFormat(const QAudioFormat& format);
+  // The format the output takes; set before the output starts.
+  void SetFormat(const SampleFormat& format);
   // Starts serving a clip (null: silence) from its first sample.
   void Start(std::shared_ptr<const Clip> clip);
   // Frames of the current clip served so far.
@@ -92,14 +105,16 @@ class ClipSource final : public QIODevice {
   void Fill(char* data, qint64 frames);
 
   mutable std::mutex mutex_;
-  QAudioFormat format_;
+  SampleFormat format_;
   std::shared_ptr<const Clip> clip_;
   std::int64_t served_ = 0;
 };
 
 // Where the player's samples go: an audio server or device, fed from the
 // player's source. Each time the output reaches its device it opens a new
-// session; a device that goes away ends the session.
+// session; a device that goes away ends the session. An output opens
+// before any clip is decoded and may set the player's format to the one
+// its device takes.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
@@ -129,9 +144,9 @@ class QtSoundPlayer final : public SoundPlayer {
   // True while the output reaches its device; an audio server that has
   // gone may come back.
   bool DeviceWorks() const { return output_ && output_->Working(); }
-  // "PulseAudio", "Qt audio sink" or "none".
+  // "PulseAudio", "WASAPI", "Qt audio sink" or "none".
   const char* OutputName() const { return outputName_; }
-  const QAudioFormat& Format() const { return format_; }
+  const SampleFormat& Format() const { return format_; }
   ClipSource& Source() { return source_; }
   // The files decoded so far, and how many of them are playable.
   int FilesFound() const { return static_cast<int>(clips_.size()); }
@@ -140,11 +155,13 @@ class QtSoundPlayer final : public SoundPlayer {
 
  private:
   std::int64_t Now() const;
+  // Opens the output that plays, and lets it set the format it takes.
+  void OpenOutput();
   std::shared_ptr<const Clip> Lookup(std::string_view path);
 
   SoundOptions options_;
   QElapsedTimer monotonic_;
-  QAudioFormat format_;
+  SampleFormat format_;
   ClipSource source_;
   std::unique_ptr<AudioOutput> output_;
   const char* outputName_ = "none";

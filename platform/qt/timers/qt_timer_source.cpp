@@ -1,41 +1,21 @@
-#include "platform/qt/qt_timer_source.h"
+#include "platform/qt/timers/qt_timer_source.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimerEvent>
 #include <algorithm>
-#include <ctime>
-
-#if defined(__linux__)
-#include <sys/timerfd.h>
-#include <unistd.h>
-#define ZINTAR_HAVE_TIMERFD 1
-#endif
 
 namespace zintar::qt {
 
-std::int64_t TimerSource::NowNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
+std::int64_t TimerSource::NowNs() { return TimerWake::NowNs(); }
 
 TimerSource::TimerSource() {
   entries_.reserve(32);
-#ifdef ZINTAR_HAVE_TIMERFD
-  fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (fd_ < 0) return;
-  notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Dispatch(); });
-#endif
+  wake_ = TimerWake::Create([this] { Dispatch(); });
 }
 
-TimerSource::~TimerSource() {
-  notifier_.reset();
-#ifdef ZINTAR_HAVE_TIMERFD
-  if (fd_ >= 0) close(fd_);
-#endif
-}
+TimerSource::~TimerSource() = default;
+
+const char* TimerSource::Kind() const { return wake_ ? wake_->Kind() : "Qt timers"; }
 
 int TimerSource::Add(QObject* target) {
   Entry e;
@@ -74,12 +54,6 @@ void TimerSource::Stop(int id) {
 }
 
 void TimerSource::Dispatch() {
-#ifdef ZINTAR_HAVE_TIMERFD
-  std::uint64_t expirations = 0;
-  if (read(fd_, &expirations, sizeof expirations) < 0) {
-    // Nothing to read: woken by another pass of the loop.
-  }
-#endif
   programmed_ = 0;  // the kernel timer has expired or was never set
   const std::int64_t now = NowNs();
   const std::uint64_t pass = ++pass_;
@@ -111,20 +85,13 @@ void TimerSource::Dispatch() {
 }
 
 void TimerSource::Program() {
-#ifdef ZINTAR_HAVE_TIMERFD
-  if (fd_ < 0) return;
+  if (!wake_) return;
   std::int64_t due = 0;
   for (const Entry& e : entries_)
     if (e.armed && !e.firing && (due == 0 || e.due < due)) due = e.due;
   if (due == programmed_) return;
   programmed_ = due;
-  itimerspec when{};
-  if (due > 0) {
-    when.it_value.tv_sec = static_cast<time_t>(due / 1'000'000'000);
-    when.it_value.tv_nsec = static_cast<long>(due % 1'000'000'000);
-  }
-  timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
-#endif
+  wake_->Arm(due);
 }
 
 }  // namespace zintar::qt

@@ -29,7 +29,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/qt/qt_sound.h"
+#include "platform/qt/sound/qt_sound.h"
 
 struct pa_threaded_mainloop;
 struct pa_mainloop_api;

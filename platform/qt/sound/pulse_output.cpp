@@ -1,7 +1,7 @@
 // The sound player's output written straight to a PulseAudio server, which
 // may come and go.
 
-#include "platform/qt/pulse_output.h"
+#include "platform/qt/sound/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/qt/qt_sound.h"
+#include "platform/qt/sound/qt_sound.h"
 
 namespace zintar::qt {
 
