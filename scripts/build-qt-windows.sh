@@ -45,7 +45,10 @@ QT_VERSION=${QT_VERSION%%+*}
 # Qt's bundled ones, built into the Qt DLLs. The tablet support needs a
 # header (wintab.h) that Debian's source leaves out. Without OpenGL, Qt's
 # configure asks for INPUT_opengl=no, and the Windows plugin builds only
-# with dynamic OpenGL off too.
+# with dynamic OpenGL off too. Qt Gui compiles its DirectWrite font
+# database only with Direct 2D on, while the Windows plugin uses it
+# whenever DirectWrite is there, so Direct 2D stays on; its 1.1 level is
+# off, which leaves out the separate Direct 2D platform plugin.
 QT_OPTIONS=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
@@ -64,7 +67,7 @@ QT_OPTIONS=(
   -DFEATURE_opengl=OFF
   -DFEATURE_opengl_dynamic=OFF
   -DFEATURE_vulkan=OFF
-  -DFEATURE_direct2d=OFF
+  -DFEATURE_direct2d1_1=OFF
   -DFEATURE_printsupport=OFF
   -DFEATURE_concurrent=OFF
   -DFEATURE_xml=OFF
