@@ -31,6 +31,7 @@ cd "$(dirname "$0")/.."
 exec 3>&1 1>&2
 
 bash scripts/setup-deps.sh
+. scripts/lib/windows-libs.sh
 
 MINGW_TRIPLE=x86_64-w64-mingw32
 SOURCE_PACKAGE=$(dpkg-query -W -f='${source:Package}' libsndfile1-dev)
@@ -56,56 +57,6 @@ LIB_OPTIONS=(
   -DINSTALL_PKGCONFIG_MODULE=ON
   -DINSTALL_MANPAGES=OFF
 )
-# The cross toolchain the library is built with; it is installed with it.
-toolchain_text() {
-  cat <<EOF
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-}
-
-# A source list of our own: a deb-src line for each Debian suite of this
-# release that the machine's own apt configuration uses, with its mirror.
-source_list_text() {
-  local codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-    sort -u |
-    while read -r uri release component; do
-      case $release in
-        "$codename" | "$codename"-updates | "$codename"-security)
-          echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release $component" ;;
-      esac
-    done
-}
-
-fetch_source() {
-  local apt_dir=$1 src_dir=$2
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-  source_list_text >"$apt_dir/sources.list"
-  if ! [ -s "$apt_dir/sources.list" ]; then
-    echo "no Debian entry for this release in the machine's apt configuration" >&2
-    return 1
-  fi
-  local apt_opts=(
-    -o Dir::Etc::SourceList="$apt_dir/sources.list"
-    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-    -o Dir::State::Lists="$apt_dir/lists"
-    -o Dir::Cache="$apt_dir/cache"
-    -o APT::Sandbox::User="$(id -un)"
-  )
-  apt-get "${apt_opts[@]}" -qq update
-  rm -rf "$src_dir" && mkdir -p "$src_dir"
-  (cd "$src_dir" && apt-get "${apt_opts[@]}" source "$SOURCE_PACKAGE=$SOURCE_VERSION")
-}
 
 # pkg-config is told to look in the Windows root only: the host's .pc
 # files (its FLAC, Vorbis, Opus) are not for this build.
@@ -133,40 +84,15 @@ recipe_hash() {
   } | sha256sum | cut -c1-10
 }
 
-CACHE_ROOT=${ZINTAR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zintar}
 HASH=$(recipe_hash)
-NAME=sndfile-windows-$LIB_VERSION-$HASH
-PREFIX=$CACHE_ROOT/$NAME
-WORK=$CACHE_ROOT/work/$NAME
-STAMP=$PREFIX/.zintar-complete
-mkdir -p "$CACHE_ROOT"
-
-# One build of a recipe at a time; a second caller waits and then reuses it.
-exec 9>"$CACHE_ROOT/$NAME.lock"
-flock 9
-
-if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$HASH" ]; then
-  echo "libsndfile for Windows $LIB_VERSION: reusing $PREFIX"
-  echo "$PREFIX" >&3
-  exit 0
-fi
+windows_cache_open "sndfile-windows-$LIB_VERSION-$HASH"
 
 echo "libsndfile for Windows $LIB_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
 trap 'echo "libsndfile for Windows: the build failed; its output is above, its work folder $WORK" >&2' ERR
-rm -rf "$PREFIX"
-mkdir -p "$PREFIX/share/zintar" "$WORK"
-toolchain_text >"$PREFIX/share/zintar/mingw-w64-x86_64-posix.cmake"
-if ! [ -f "$WORK/source.done" ]; then
-  fetch_source "$WORK/apt" "$WORK/src"
-  touch "$WORK/source.done"
-fi
-src=$(find "$WORK/src" -mindepth 1 -maxdepth 1 -type d -name "$SOURCE_PACKAGE-*")
-configure_lib "$src" "$WORK/build" "$PREFIX"
+windows_cache_prepare
+configure_lib "$SRC" "$WORK/build" "$PREFIX"
 build_lib "$WORK/build"
 
-# The Debian source the binaries were built from travels with them.
-mkdir -p "$PREFIX/src"
-cp "$WORK/src/"*.dsc "$WORK/src/"*.tar.* "$PREFIX/src/"
 {
   echo "source: $SOURCE_PACKAGE $SOURCE_VERSION (Debian)"
   echo "compiler: $("${MINGW_TRIPLE}-gcc-posix" --version | head -n1)"
@@ -174,10 +100,4 @@ cp "$WORK/src/"*.dsc "$WORK/src/"*.tar.* "$PREFIX/src/"
   echo "options:"
   printf '  %s\n' "${LIB_OPTIONS[@]}"
 } >"$PREFIX/share/zintar/sndfile-build-info.txt"
-
-if [ "${ZINTAR_KEEP_WORK:-0}" != 1 ]; then
-  rm -rf "$WORK"
-fi
-# Last: the stamp that makes the folder trusted.
-echo "$HASH" >"$STAMP"
-echo "$PREFIX" >&3
+windows_cache_complete
