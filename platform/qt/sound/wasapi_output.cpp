@@ -113,6 +113,8 @@ struct WasapiOutput::Device {
   }
 };
 
+WasapiOutput::WasapiOutput(ClipSource& source) : source_(source) {}
+
 std::unique_ptr<WasapiOutput> WasapiOutput::Open(ClipSource& source, SampleFormat& format, int deadlineMs) {
   std::unique_ptr<WasapiOutput> out(new WasapiOutput(source));
   out->format_ = format;

@@ -51,7 +51,7 @@ class WasapiOutput final : public AudioOutput {
  private:
   struct Device;  // the audio client and what goes with it; on the output's thread alone
 
-  explicit WasapiOutput(ClipSource& source) : source_(source) {}
+  explicit WasapiOutput(ClipSource& source);
   void Run();
   // On the output's thread: reaches the default device in the player's
   // format (or, before Open has returned, in the device's mix format).
