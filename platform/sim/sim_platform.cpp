@@ -16,8 +16,8 @@ namespace zintar::sim {
 namespace {
 
 constexpr std::int64_t kDayMs = 86400000;
-constexpr const char* kSettingsPath = "Software\\Kovamo soft\\Zintar";
-constexpr const char* kProcessorPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+constexpr std::string_view kSettingsPath = WithoutRoot(kSettingsKeyPath);
+constexpr std::string_view kProcessorPath = WithoutRoot(kProcessorKeyPath);
 
 // The width of a label's text on the virtual platform: 6 pixels a
 // character, 3 for a blank, as "MS Sans Serif" 8 point sets digits.
