@@ -55,6 +55,7 @@
 #include "engine/game.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_registry.h"
+#include "platform/qt/qt_sound_files.h"
 #include "tools/audio/monitor_recorder.h"
 #include "tools/sim/sim_runner.h"
 
@@ -394,9 +395,7 @@ class GameBench : public QObject {
       c.cutOff = playingBefore;
     }
     clickLog_.push_back(c);
-    static constexpr std::array<int, 11> kAnnounced = {1, 23, 40, 90, 140, 170, 200, 220, 240, 258, 270};
-    const bool nextAnnounces =
-        std::find(kAnnounced.begin(), kAnnounced.end(), program_.State().Score + 1) != kAnnounced.end();
+    const bool nextAnnounces = AnnouncesAt(program_.State().Score + 1);
     nextClickNs_ = now + (nextAnnounces && c.hit && !c.sound.empty() ? 30'000'000 : 1'000'000'000);
   }
 
@@ -482,11 +481,8 @@ class GameBench : public QObject {
           break;
         }
       auto& clip = clips[c.sound];
-      if (!clip) {
-        QString p = QString::fromStdString(c.sound);
-        p.replace('\\', '/');
-        clip = qt::DecodeClip(QDir::current().absoluteFilePath(p), 44100, 2);
-      }
+      // The file the game played: its sound path looked up as the game looks it up.
+      if (!clip) clip = qt::DecodeClip(qt::FindSoundFile(c.sound, qt::DefaultSoundRoots()), 44100, 2);
       ordered_json m{{"t_ms", Ms(c.t)}, {"sound", c.sound}, {"cut_off", c.cutOff}};
       std::int64_t at = Find(clip, startNs_ + c.t, until);
       m["found_by"] = "samples";
