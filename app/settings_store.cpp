@@ -9,16 +9,16 @@ SettingsStore::SettingsStore(Platform& platform, GameState& state, WindowSet& wi
 
 void SettingsStore::Load() {
   registry_->SetRootKey(RootKey::LocalMachine);
-  if (!registry_->KeyExists(kSettingsKey)) return;
-  registry_->OpenKey(kSettingsKey, true);
+  if (!registry_->KeyExists(kSettingsKeyPath)) return;
+  registry_->OpenKey(kSettingsKeyPath, true);
   for (const char* name : kSwitches) windows_.Form1->Get<MenuItem>(name).SetChecked(registry_->ReadBool(name));
-  registry_->OpenKey(kProcessorKey, false);
+  registry_->OpenKey(kProcessorKeyPath, false);
   state_.CpuMHz = registry_->ReadInteger("~MHz");
 }
 
 void SettingsStore::Save() {
   if (!registry_) return;
-  registry_->OpenKey(kSettingsKey, true);
+  registry_->OpenKey(kSettingsKeyPath, true);
   for (const char* name : kSwitches) registry_->WriteBool(name, windows_.Form1->Get<MenuItem>(name).Checked());
   registry_->CloseKey();
   registry_.reset();

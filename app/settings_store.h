@@ -8,12 +8,11 @@
 
 #include "engine/game_state.h"
 #include "platform/platform.h"
+#include "platform/registry_path.h"
 #include "ui/window_set.h"
 
 namespace zintar {
 
-inline constexpr const char* kSettingsKey = "\\Software\\Kovamo soft\\Zintar";
-inline constexpr const char* kProcessorKey = "\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 // In the order they are read and written; each is the name of its menu item.
 inline constexpr const char* kSwitches[] = {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"};
 

@@ -47,6 +47,12 @@ HitSound RewardSoundFor(std::int32_t score) {
   return {kHitWav, kPlay};
 }
 
+bool AnnouncesAt(std::int32_t score) {
+  for (const auto& a : kAnnouncements)
+    if (score == a.score) return true;
+  return false;
+}
+
 std::vector<std::string> GameSoundPaths() {
   std::vector<std::string> paths{kHitWav, kMissWav};
   for (const auto& a : kAnnouncements) paths.emplace_back(a.path);

@@ -109,6 +109,8 @@ struct HitSound {
   unsigned flags;
 };
 HitSound RewardSoundFor(std::int32_t score);
+// Whether the hit that brings the score to this value plays an announcement.
+bool AnnouncesAt(std::int32_t score);
 
 // Every sound the game can play, by the path it asks for it by: the hit,
 // the miss and the eleven announcements, each once.

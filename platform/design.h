@@ -15,11 +15,9 @@ namespace zintar {
 
 struct FontDesign {
   std::string family = "MS Sans Serif";
-  int pointSize = 8;
-  int pixelHeight = 11;  // the size that counts: designs are in pixels
+  int pixelHeight = 11;  // designs are in pixels: 8 point at 96 dpi is 11
   Colour colour = kBlack;
   bool bold = false;
-  bool cyrillic = false;
   friend bool operator==(const FontDesign&, const FontDesign&) = default;
 };
 
@@ -139,8 +137,7 @@ struct MenuItemDesign {
 };
 
 struct WindowDesign {
-  std::string className;  // "TForm1"
-  std::string name;       // "Form1"
+  std::string name;  // "Form1"
   std::string caption;
   std::optional<int> left;  // none: the adapter places the window
   std::optional<int> top;

@@ -39,6 +39,12 @@ void AddWindowPoints(const WindowAnalysis& a, ChartSeries& counts, ChartSeries& 
 
 }  // namespace
 
+void StatisticsWindow::ShowOver(Window& statisticsWindow, const Window& mainWindow) {
+  statisticsWindow.SetLeft(mainWindow.Left());
+  statisticsWindow.SetTop(mainWindow.Top());
+  statisticsWindow.ShowModal();
+}
+
 StatisticsControls StatisticsControls::Of(Window& w) {
   StatisticsControls c;
   c.hitTimes = &w.Get<Memo>("Memo1");
@@ -83,9 +89,7 @@ void StatisticsReport::ShowGameStatistics() {
   ShowCapturing();
   ShowReaction();
   ShowActionRate();
-  window_.SetLeft(main_.Left());
-  window_.SetTop(main_.Top());
-  window_.ShowModal();
+  StatisticsWindow::ShowOver(window_, main_);
 }
 
 void StatisticsReport::ShowAccuracy() {

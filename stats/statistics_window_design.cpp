@@ -10,14 +10,14 @@ namespace {
 
 // Fonts in pixels, as the window is fixed in pixels: 8 pt is 11 pixels,
 // 10 pt 13, 20 pt 27.
-const FontDesign kWindowFont{"MS Sans Serif", 8, 11, kBlack, false, false};
-const FontDesign kCaptionFont{"MS Sans Serif", 8, 11, kGreen, false, false};  // group boxes, the legend
-const FontDesign kLabelFont{"MS Sans Serif", 10, 13, kWhite, false, false};
-const FontDesign kEditFont{"MS Sans Serif", 10, 13, kBlack, false, false};
-const FontDesign kTotalPointCaptionFont{"Bell MT", 20, 27, kBlue, true, false};
-const FontDesign kTotalPointFont{"MS Sans Serif", 20, 27, kRed, true, false};
-const FontDesign kHelpFont{"MS Sans Serif", 10, 13, kAqua, false, true};
-const FontDesign kActionAxisTitleFont{"Arial", 8, 11, kMaroon, false, false};
+const FontDesign kWindowFont{"MS Sans Serif", 11, kBlack, false};
+const FontDesign kCaptionFont{"MS Sans Serif", 11, kGreen, false};  // group boxes, the legend
+const FontDesign kLabelFont{"MS Sans Serif", 13, kWhite, false};
+const FontDesign kEditFont{"MS Sans Serif", 13, kBlack, false};
+const FontDesign kTotalPointCaptionFont{"Bell MT", 27, kBlue, true};
+const FontDesign kTotalPointFont{"MS Sans Serif", 27, kRed, true};
+const FontDesign kHelpFont{"MS Sans Serif", 13, kAqua, false};
+const FontDesign kActionAxisTitleFont{"Arial", 11, kMaroon, false};
 
 // Text boxes and charts keep the light faces of their kind; everything else
 // stands on the window's black.
@@ -137,7 +137,6 @@ ControlDesign Chart(const char* name, const char* parent, int left, int top, int
 const WindowDesign& StatisticsWindow::Layout() {
   static const WindowDesign design = [] {
     WindowDesign w;
-    w.className = "TFStatistic";
     w.name = "FStatistic";
     w.caption = "Statistica";
     w.clientWidth = 522;

@@ -7,7 +7,7 @@ namespace zintar {
 namespace {
 
 // Every text of the window: pure green on black, "MS Sans Serif" 8 point.
-const FontDesign kAboutFont{"MS Sans Serif", 8, 11, kGreen, false, false};
+const FontDesign kAboutFont{"MS Sans Serif", 11, kGreen, false};
 
 ControlDesign Picture(const char* name, int left, int top, int width, int height, const char* asset,
                       const char* onClick) {
@@ -31,7 +31,6 @@ ControlDesign Text(const char* name, ControlKind kind, int left, int top, int wi
 const WindowDesign& AboutWindow::Layout() {
   static const WindowDesign design = [] {
     WindowDesign w;
-    w.className = "TFAboutMe";
     w.name = "FAboutMe";
     w.caption = "О нас";
     w.clientWidth = 224;

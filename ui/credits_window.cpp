@@ -7,7 +7,6 @@ namespace zintar {
 const WindowDesign& CreditsWindow::Layout() {
   static const WindowDesign design = [] {
     WindowDesign w;
-    w.className = "TFLicensing";
     w.name = "FLicensing";
     w.caption = "Licensing";
     w.clientWidth = 311;
@@ -19,7 +18,7 @@ const WindowDesign& CreditsWindow::Layout() {
     memo.lines = {kCreditLines.begin(), kCreditLines.end()};
     memo.readOnly = true;
     memo.border = false;
-    memo.font = FontDesign{"MS Sans Serif", 9, 12, kGreen, false, false};
+    memo.font = FontDesign{"MS Sans Serif", 12, kGreen, false};
     // The Ok picture is two pixels wider than its frame: its right edge is cut off.
     ControlDesign ok = Place("Image1", ControlKind::Picture, "", 264, 64, 44, 30);
     ok.picture = "ok_button.bmp";

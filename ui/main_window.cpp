@@ -3,6 +3,8 @@
 
 #include "ui/main_window.h"
 
+#include "stats/statistics_window.h"
+
 namespace zintar {
 
 namespace {
@@ -45,12 +47,7 @@ void MainWindow::GreetWithCredits() {
 
 void MainWindow::Quit() { windows_.Form1->Close(); }
 
-void MainWindow::ShowStatisticsWindow() {
-  Window& statistics = *windows_.FStatistic;
-  statistics.SetLeft(windows_.Form1->Left());
-  statistics.SetTop(windows_.Form1->Top());
-  statistics.ShowModal();
-}
+void MainWindow::ShowStatisticsWindow() { StatisticsWindow::ShowOver(*windows_.FStatistic, *windows_.Form1); }
 
 void MainWindow::ShowAboutWindow() {
   Window& about = *windows_.FAboutMe;

@@ -34,7 +34,7 @@ ControlDesign Target(int k, int left, int top) {
 ControlDesign ScoreLabel() {
   ControlDesign c = Place("Label2", ControlKind::Label, "", 136, 500, 9, 13);
   c.caption = "0 ";
-  c.font = FontDesign{"MS Sans Serif", 8, 11, kGreen, false, false};
+  c.font = FontDesign{"MS Sans Serif", 11, kGreen, false};
   return c;
 }
 
@@ -61,7 +61,6 @@ TimerDesign TimerOf(const char* name, std::uint32_t interval, const char* onTime
 const WindowDesign& MainWindow::Layout() {
   static const WindowDesign design = [] {
     WindowDesign w;
-    w.className = "TForm1";
     w.name = "Form1";
     w.caption = "Zintar";
     w.left = 193;

@@ -26,8 +26,11 @@ std::atomic<bool> g_armed{false};
 std::atomic<std::uint64_t> g_armedCount{0};
 std::atomic<std::uint64_t> g_otherCount{0};
 std::atomic<std::uint64_t> g_dropped{0};
-std::thread::id g_armedThread;
+// Read by every thread that allocates, written when the counter is armed.
+std::atomic<std::thread::id> g_armedThread;
 Slot g_slots[kSlots];  // touched only by the armed thread
+// Set while this thread records a call stack, so that the allocations the
+// recording itself makes are counted but not recorded. One a thread.
 thread_local bool t_inside = false;
 // The executable's own code: only allocations asked for from there need
 // a whole call stack; one asked for by a shared library is that library's.
@@ -70,8 +73,9 @@ void Record(void* caller) {
 }
 
 __attribute__((noinline)) void Count(void* caller) {
-  if (!g_armed.load(std::memory_order_relaxed)) return;
-  if (std::this_thread::get_id() != g_armedThread) {
+  // Acquire: a thread that sees the counter armed sees the armed thread.
+  if (!g_armed.load(std::memory_order_acquire)) return;
+  if (std::this_thread::get_id() != g_armedThread.load(std::memory_order_relaxed)) {
     g_otherCount.fetch_add(1, std::memory_order_relaxed);
     return;
   }

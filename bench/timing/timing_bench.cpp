@@ -5,7 +5,9 @@
 // allocations and the click-to-sound latency. Its other mode is the floor:
 // a bare loop that sleeps with clock_nanosleep to the absolute due times of
 // eight timers on the same intervals. Every mode writes one JSON document;
-// bench/report.py turns the documents of a run into bench/results.md.
+// bench/report.py turns the documents of a run into bench/results.md. A run
+// whose figures cannot all be written (its document, the floor's beside the
+// game, the kept recording) exits with status 1.
 //
 //   zintar_timing_bench game OUT.json [--clicks] [--floor FLOOR.json] [--idle-seconds N]
 //   zintar_timing_bench floor OUT.json SECONDS
@@ -55,6 +57,7 @@
 #include "engine/game.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_registry.h"
+#include "platform/qt/qt_sound_files.h"
 #include "tools/audio/monitor_recorder.h"
 #include "tools/sim/sim_runner.h"
 
@@ -73,9 +76,20 @@ std::int64_t NowNs(clockid_t clock = CLOCK_MONOTONIC) {
 
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
-void WriteJson(const std::string& path, const ordered_json& doc) {
-  std::ofstream out(path);
-  out << doc.dump() << '\n';
+// Writes a result file; false, with the reason on stderr, when it cannot
+// be written whole.
+bool WriteFile(const std::string& path, const char* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(data, static_cast<std::streamsize>(size));
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return false;
+}
+
+bool WriteJson(const std::string& path, const ordered_json& doc) {
+  const std::string text = doc.dump() + '\n';
+  return WriteFile(path, text.data(), text.size());
 }
 
 // The eight intervals of a target's run, and how many ticks each cycle has.
@@ -133,8 +147,7 @@ int RunFloor(const std::string& out, double seconds) {
   doc["seconds"] = seconds;
   doc["cpu_ms"] = CpuMs();
   doc["ticks"] = std::move(ticks);
-  WriteJson(out, doc);
-  return 0;
+  return WriteJson(out, doc) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -394,9 +407,7 @@ class GameBench : public QObject {
       c.cutOff = playingBefore;
     }
     clickLog_.push_back(c);
-    static constexpr std::array<int, 11> kAnnounced = {1, 23, 40, 90, 140, 170, 200, 220, 240, 258, 270};
-    const bool nextAnnounces =
-        std::find(kAnnounced.begin(), kAnnounced.end(), program_.State().Score + 1) != kAnnounced.end();
+    const bool nextAnnounces = AnnouncesAt(program_.State().Score + 1);
     nextClickNs_ = now + (nextAnnounces && c.hit && !c.sound.empty() ? 30'000'000 : 1'000'000'000);
   }
 
@@ -454,10 +465,20 @@ class GameBench : public QObject {
   }
 
  public:
-  void WaitFloor() {
-    if (floorPid_ > 0) waitpid(floorPid_, nullptr, 0);
+  // Waits for the floor run beside the game; false when it failed (it
+  // could not write its figures) or could not be started.
+  bool WaitFloor() {
+    if (floorOut_.empty()) return true;
+    int status = 0;
+    const bool ran = floorPid_ > 0 && waitpid(floorPid_, &status, 0) == floorPid_;
     floorPid_ = -1;
+    if (ran && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    std::fprintf(stderr, "the floor run beside the game failed\n");
+    return false;
   }
+  // False when the recording asked for in ZINTAR_BENCH_RECORDING could not
+  // be written.
+  bool KeptRecording() const { return keptRecording_; }
   bool Ended() const { return ended_; }
   void SetProcessStart(std::int64_t ns) { processStartNs_ = ns; }
 
@@ -466,10 +487,9 @@ class GameBench : public QObject {
     if (!recording_) return;
     soundLatency_ = ordered_json::array();
     recordedSeconds_ = static_cast<double>(recorder_.Frames()) / 44100.0;
-    if (const char* keep = std::getenv("ZINTAR_BENCH_RECORDING")) {
-      std::ofstream raw(keep, std::ios::binary);
-      raw.write(reinterpret_cast<const char*>(recorder_.Samples()), recorder_.Frames() * 4);
-    }
+    if (const char* keep = std::getenv("ZINTAR_BENCH_RECORDING"))
+      keptRecording_ = WriteFile(keep, reinterpret_cast<const char*>(recorder_.Samples()),
+                                 static_cast<std::size_t>(recorder_.Frames()) * 4);
     std::map<std::string, std::shared_ptr<const qt::Clip>> clips;
     for (std::size_t k = 0; k < clickLog_.size(); ++k) {
       const Click& c = clickLog_[k];
@@ -482,11 +502,8 @@ class GameBench : public QObject {
           break;
         }
       auto& clip = clips[c.sound];
-      if (!clip) {
-        QString p = QString::fromStdString(c.sound);
-        p.replace('\\', '/');
-        clip = qt::DecodeClip(QDir::current().absoluteFilePath(p), 44100, 2);
-      }
+      // The file the game played: its sound path looked up as the game looks it up.
+      if (!clip) clip = qt::DecodeClip(qt::FindSoundFile(c.sound, qt::DefaultSoundRoots()), 44100, 2);
       ordered_json m{{"t_ms", Ms(c.t)}, {"sound", c.sound}, {"cut_off", c.cutOff}};
       std::int64_t at = Find(clip, startNs_ + c.t, until);
       m["found_by"] = "samples";
@@ -553,6 +570,7 @@ class GameBench : public QObject {
   unsigned clickSeed_ = 1;
   audio::MonitorRecorder recorder_;
   bool recording_ = false;
+  bool keptRecording_ = true;
   double recordedSeconds_ = 0;
   ordered_json soundLatency_ = ordered_json::array();
 
@@ -698,6 +716,10 @@ QString PrepareSettings(const QTemporaryDir& dir) {
   for (const char* name : {"SoundFon", "SoundCaptured", "SoundMiss", "SoundReward"}) s.setValue(QLatin1String(name), 1);
   s.setValue(QStringLiteral("BendForm"), 0);
   s.sync();
+  if (s.status() != QSettings::NoError) {
+    std::fprintf(stderr, "cannot write the settings file %s\n", qPrintable(file));
+    return {};
+  }
   return file;
 }
 
@@ -708,9 +730,11 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
   QTemporaryDir dir;
   qt::QtOptions options;
   options.settingsFile = PrepareSettings(dir);
+  if (options.settingsFile.isEmpty()) return 1;
   options.sound.sounds = GameSoundPaths();
   options.errorSink = [](const std::string& m) { std::fprintf(stderr, "game error: %s\n", m.c_str()); };
   ordered_json doc;
+  bool written = false;  // the floor run's figures and the kept recording
   {
     qt::QtPlatform platform(options);
     Program program(platform);
@@ -732,9 +756,9 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
     allocations["game"]["dropped_stacks"] = bench.gameDropped_;
     allocations["report"] = DescribeAllocations(bench.reportStacks_, bench.reportAllocs_);
     doc = bench.Result(virtualMs, simScore, allocations);
-    bench.WaitFloor();
+    written = bench.WaitFloor() && bench.KeptRecording();
   }
-  WriteJson(out, doc);
+  if (!WriteJson(out, doc) || !written) return 1;
   // A clicking game that started no sound measured nothing of the sound
   // path: the settings did not switch the sounds on.
   if (clicks && doc["sound_latency"].empty()) {

@@ -23,6 +23,7 @@
 #include "platform/qt/click_area.h"
 #include "platform/qt/qt_pictures.h"
 #include "platform/qt/qt_text.h"
+#include "platform/window_rules.h"
 
 namespace zintar::qt {
 
@@ -148,7 +149,7 @@ class QtText final : public QtControl, public TextControl {
     const QString q = ToQString(text);
     if (auto* l = qobject_cast<QLabel*>(Widget())) {
       l->setText(q);
-      if (Design().kind == ControlKind::Label || Design().autoSize) FitWidth();
+      if (WidthFollowsText(Design())) FitWidth();
     } else if (auto* e = qobject_cast<QLineEdit*>(Widget())) {
       e->setText(q);
       e->setCursorPosition(0);
@@ -157,7 +158,7 @@ class QtText final : public QtControl, public TextControl {
     }
   }
 
-  // A label's width follows its text; its left edge stays.
+  // The width of the text as set, growing to the right: the left edge stays.
   void FitWidth() {
     auto* l = static_cast<QLabel*>(Widget());
     SetWidth(QFontMetrics(l->font()).horizontalAdvance(l->text()));
@@ -347,7 +348,7 @@ std::unique_ptr<QtControl> MakeControl(const ControlDesign& d, const ControlCont
       }
       w->setText(QString::fromStdString(d.caption));
       auto text = std::make_unique<QtText>(d, w);
-      if (d.kind == ControlKind::Label || d.autoSize) text->FitWidth();
+      if (WidthFollowsText(d)) text->FitWidth();
       control = std::move(text);
       widget = w;
       break;

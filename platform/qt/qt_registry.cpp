@@ -8,8 +8,8 @@
 #include <QTextStream>
 #include <QUrl>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "platform/qt/qt_text.h"
@@ -19,8 +19,8 @@ namespace zintar::qt {
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\Kovamo soft\\Zintar";
-constexpr const char* kProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+constexpr std::string_view kSettingsKey = WithoutRoot(kSettingsKeyPath);
+constexpr std::string_view kProcessorKey = WithoutRoot(kProcessorKeyPath);
 constexpr const char* kMHzValue = "~MHz";
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
@@ -29,14 +29,13 @@ std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"
 [[noreturn]] void FailType(std::string_view name) { throw PlatformError("Invalid data type for " + Quoted(name)); }
 [[noreturn]] void FailSet(std::string_view name) { throw PlatformError("Failed to set data for " + Quoted(name)); }
 
-bool SameKey(const std::string& a, const char* b) {
-  return ToQString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+bool SameKey(const std::string& a, std::string_view b) {
+  return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) == 0;
 }
 
-// The section and key prefix under which the game's earlier builds kept
-// the settings key in their INI file.
+// The section under which the game's earlier builds kept the settings key
+// in their INI file, each value's name led by the key's path.
 constexpr const char* kOldRootSection = "HKEY_LOCAL_MACHINE";
-constexpr const char* kOldKeyPrefix = "Software\\Kovamo soft\\Zintar\\";
 
 std::optional<std::int32_t> Truncated(double mhz) {
   if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
@@ -82,6 +81,7 @@ bool PlainFileHolds(const QString& name, const QString& value) {
 // each name) give their values under their plain names, when the plain
 // file can hold them; lines in any other section are left out.
 bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map) {
+  const QString oldKeyPrefix = ToQString(kSettingsKey) + '\\';
   QString section;
   QTextStream in(&device);
   in.setEncoding(QStringConverter::Utf8);
@@ -96,8 +96,8 @@ bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map) {
     QString name = line.name;
     if (section.compare(QLatin1String(kOldRootSection), Qt::CaseInsensitive) == 0) {
       name = QUrl::fromPercentEncoding(name.toUtf8());
-      if (!name.startsWith(QLatin1String(kOldKeyPrefix), Qt::CaseInsensitive)) continue;
-      name = name.mid(static_cast<qsizetype>(std::strlen(kOldKeyPrefix)));
+      if (!name.startsWith(oldKeyPrefix, Qt::CaseInsensitive)) continue;
+      name = name.mid(oldKeyPrefix.size());
       if (name.isEmpty() || name.contains('\\') || !PlainFileHolds(name, line.value)) continue;
     } else if (!section.isEmpty()) {
       continue;
@@ -121,8 +121,7 @@ bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map) {
 std::optional<std::int32_t> ProcessorMHz(const QString& systemRoot) {
 #ifdef Q_OS_WIN
   (void)systemRoot;
-  QSettings cpu(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0"),
-                QSettings::NativeFormat);
+  QSettings cpu(QStringLiteral("HKEY_LOCAL_MACHINE\\") + ToQString(kProcessorKey), QSettings::NativeFormat);
   bool ok = false;
   const int v = cpu.value(kMHzValue).toInt(&ok);
   if (ok) return v;
@@ -166,7 +165,7 @@ QtRegistry::QtRegistry(const QString& file, const QString& systemRoot) : systemR
     return;
   }
 #ifdef Q_OS_WIN
-  settings_ = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\Kovamo soft\\Zintar"),
+  settings_ = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + ToQString(kSettingsKey),
                                           QSettings::NativeFormat);
 #else
   settings_ = std::make_unique<QSettings>(PlainSettingsFormat(), QSettings::UserScope, QStringLiteral("Kovamo soft"),

@@ -65,7 +65,7 @@ class TickReceiver final : public QObject {
 }  // namespace
 
 QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler)
-    : platform_(platform), name_(design.name), interval_(design.interval), handler_(std::move(handler)) {
+    : TimerWrites(design.interval), platform_(platform), name_(design.name), handler_(std::move(handler)) {
   const QString name = QString::fromStdString(name_);
   if (platform_.Timers().Supported()) {
     receiver_ =
@@ -92,11 +92,11 @@ void QtTimer::Halt() {
     timer_.stop();
 }
 
-void QtTimer::Restart() {
-  const bool run = enabled_ && interval_ != 0 && !halted_;
+void QtTimer::Rearm() {
+  const bool run = Enabled() && Interval() != 0 && !halted_;
   if (sourceId_) {
     if (run)
-      platform_.Timers().Start(sourceId_, static_cast<std::int64_t>(interval_) * 1'000'000,
+      platform_.Timers().Start(sourceId_, static_cast<std::int64_t>(Interval()) * 1'000'000,
                                platform_.EventTimeNs());  // a fresh period from now
     else
       platform_.Timers().Stop(sourceId_);
@@ -106,20 +106,8 @@ void QtTimer::Restart() {
     timer_.stop();
     return;
   }
-  const auto ms = static_cast<int>(std::min<std::uint32_t>(interval_, std::numeric_limits<int>::max()));
+  const auto ms = static_cast<int>(std::min<std::uint32_t>(Interval(), std::numeric_limits<int>::max()));
   timer_.start(ms);  // a fresh period from now
-}
-
-void QtTimer::SetInterval(std::uint32_t ms) {
-  if (ms == interval_) return;
-  interval_ = ms;
-  Restart();
-}
-
-void QtTimer::SetEnabled(bool on) {
-  if (on == enabled_) return;
-  enabled_ = on;
-  Restart();
 }
 
 // ---------------------------------------------------------------- menu items

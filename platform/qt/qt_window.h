@@ -30,32 +30,24 @@ class QtWindow;
 class FormWidget;
 
 // A window timer on the platform's own timer source (Qt's precise timer
-// where the system has none). Interval and Enabled are kept here and the
-// period is restarted only when one of them really changes: writing the
-// current interval, or enabling an enabled timer, leaves the next tick
-// where it was (a Qt timer would restart its period). A zero interval
-// never ticks. Ticks reach the handler as timer events of an object named
-// after the timer.
-class QtTimer final : public Timer {
+// where the system has none). The period restarts only when a write
+// really changes the interval or the flag (TimerWrites); a Qt timer would
+// restart it on every write. A zero interval never ticks. Ticks reach the
+// handler as timer events of an object named after the timer.
+class QtTimer final : public TimerWrites {
  public:
   QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler);
   ~QtTimer() override;
-  std::uint32_t Interval() const override { return interval_; }
-  void SetInterval(std::uint32_t ms) override;
-  bool Enabled() const override { return enabled_; }
-  void SetEnabled(bool on) override;
 
   const std::string& Name() const { return name_; }
   // Stops ticking for good, at the end of the run.
   void Halt();
 
  private:
-  void Restart();
+  void Rearm() override;
 
   QtPlatform& platform_;
   std::string name_;
-  std::uint32_t interval_;
-  bool enabled_ = false;
   bool halted_ = false;
   Handler handler_;
   std::unique_ptr<QObject> receiver_;  // takes the timer source's ticks

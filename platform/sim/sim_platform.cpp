@@ -16,8 +16,8 @@ namespace zintar::sim {
 namespace {
 
 constexpr std::int64_t kDayMs = 86400000;
-constexpr const char* kSettingsPath = "Software\\Kovamo soft\\Zintar";
-constexpr const char* kProcessorPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+constexpr std::string_view kSettingsPath = WithoutRoot(kSettingsKeyPath);
+constexpr std::string_view kProcessorPath = WithoutRoot(kProcessorKeyPath);
 
 // The width of a label's text on the virtual platform: 6 pixels a
 // character, 3 for a blank, as "MS Sans Serif" 8 point sets digits.
@@ -59,7 +59,7 @@ class SimText final : public SimControl, public TextControl {
   std::string Text() const override { return text_; }
   void SetText(std::string_view text) override {
     text_ = text;
-    if (Design().kind == ControlKind::Label || Design().autoSize) SetWidth(TextWidth(text_));
+    if (WidthFollowsText(Design())) SetWidth(TextWidth(text_));
   }
 
  private:
@@ -117,26 +117,19 @@ std::unique_ptr<Control> MakeControl(const ControlDesign& d) {
 // ---------------------------------------------------------------- timers
 
 SimTimer::SimTimer(SimPlatform& p, const TimerDesign& d, Handler h)
-    : platform_(p), name_(d.name), interval_(d.interval), handler_(std::move(h)) {
+    : TimerWrites(d.interval), platform_(p), name_(d.name), handler_(std::move(h)) {
   platform_.RegisterTimer(this);
   if (d.enabled) SetEnabled(true);
 }
 
 void SimTimer::Arm() {
-  due_ = platform_.Now() + interval_;
+  due_ = platform_.Now() + Interval();
   seq_ = platform_.NextSequence();
 }
 
-void SimTimer::SetInterval(std::uint32_t ms) {
-  if (ms == interval_) return;
-  interval_ = ms;
-  if (enabled_) Arm();
-}
-
-void SimTimer::SetEnabled(bool on) {
-  if (on == enabled_) return;
-  enabled_ = on;
-  if (on) Arm();
+// The clock passes over a disabled timer; enabling it arms it afresh.
+void SimTimer::Rearm() {
+  if (Enabled()) Arm();
 }
 
 void SimTimer::Fire() {

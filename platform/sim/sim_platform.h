@@ -65,13 +65,9 @@ struct ModalEvent {
 class SimPlatform;
 class SimWindow;
 
-class SimTimer final : public Timer {
+class SimTimer final : public TimerWrites {
  public:
   SimTimer(SimPlatform& p, const TimerDesign& d, Handler h);
-  std::uint32_t Interval() const override { return interval_; }
-  void SetInterval(std::uint32_t ms) override;
-  bool Enabled() const override { return enabled_; }
-  void SetEnabled(bool on) override;
 
   const std::string& Name() const { return name_; }
   std::int64_t Due() const { return due_; }
@@ -80,10 +76,10 @@ class SimTimer final : public Timer {
   void Fire();
 
  private:
+  void Rearm() override;
+
   SimPlatform& platform_;
   std::string name_;
-  std::uint32_t interval_;
-  bool enabled_ = false;
   std::int64_t due_ = 0;
   std::uint64_t seq_ = 0;
   Handler handler_;

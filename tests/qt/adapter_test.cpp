@@ -22,9 +22,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_registry.h"
+#include "platform/registry_path.h"
 #include "qt_fixture.h"
 
 namespace zintar::qt::testing {
@@ -82,8 +84,8 @@ class RegistryTest : public ::testing::Test {
   QString file_, root_, cpuinfo_;
 };
 
-constexpr const char* kSettings = "\\Software\\Kovamo soft\\Zintar";
-constexpr const char* kProcessor = "\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+constexpr std::string_view kSettings = kSettingsKeyPath;
+constexpr std::string_view kProcessor = kProcessorKeyPath;
 
 TEST_F(RegistryTest, SwitchesWrittenOnExitAreReadOnTheNextRun) {
   {

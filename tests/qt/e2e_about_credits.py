@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The credits and about windows of the real game on a real X display.
 
-Starts `zintar` on its own Xvfb display and checks, on screenshots and
-with xdotool clicks: the credits window shows its green text on black; a
+Starts `zintar` on its own Xvfb display under openbox and checks, on
+screenshots and with xdotool clicks: the credits window shows its green text on black; a
 click on the text leaves it open and a click on its Ok picture closes it.
 F1 opens the about window 170 pixels right of and 200 below the main
 window's outer corner, with its pictures and green texts; a click on a
@@ -13,8 +13,9 @@ background closes it.
 usage: e2e_about_credits.py ZINTAR WORKDIR [SHOTS_DIR]
 
 With SHOTS_DIR the two windows are saved there as credits.png and
-about.png. Uses xvfb, xdotool and imagemagick; exits non-zero on any
-failure and always ends its game and display.
+about.png. Uses xvfb, openbox, wmctrl, xdotool, xwininfo (x11-utils) and
+imagemagick; exits non-zero on any failure and always ends its game and
+display.
 """
 
 import os

@@ -12,8 +12,8 @@ usage: e2e_click_target.py ZINTAR WORKDIR [SHOTS_DIR]
 ZINTAR is the game's executable, WORKDIR the folder it runs in (the build
 folder, which holds sound/). With SHOTS_DIR the screenshots before and
 during the game are saved there as main-start.png and main-game.png.
-Uses xvfb, openbox, wmctrl, xdotool and imagemagick; exits non-zero on any failure and
-always ends its game and display.
+Uses xvfb, openbox, wmctrl, xdotool, xwininfo (x11-utils) and imagemagick;
+exits non-zero on any failure and always ends its game and display.
 """
 
 import ctypes

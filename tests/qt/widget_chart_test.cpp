@@ -283,7 +283,7 @@ TEST(ChartView, DrawsTheLooksEveryChartDesignCanHold) {
   labelled.Changed();
   // The label column is as wide as "four" needs, more than "1" would.
   EXPECT_GT(labelled.PlotArea().left(),
-            QFontMetricsF(ToQFont(FontDesign{"MS Sans Serif", 8, 11})).horizontalAdvance("four"));
+            QFontMetricsF(ToQFont(FontDesign{"MS Sans Serif", 11})).horizontalAdvance("four"));
   EXPECT_EQ(labelled.Left(), (AxisScale{-0.5, 1.5, 1}));
 }
 

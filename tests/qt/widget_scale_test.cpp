@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "platform/window_rules.h"
 #include "qt_fixture.h"
 
 namespace zintar::qt::testing {
@@ -23,7 +24,7 @@ TEST_F(ScaleTest, EveryControlKeepsItsDesignPlaceAndSize) {
   for (const ControlDesign& c : MainWindow::Layout().controls) {
     QWidget* w = Main().ControlWidget(c.name);
     ASSERT_NE(w, nullptr) << c.name;
-    if (c.autoSize || c.kind == ControlKind::Label) {
+    if (WidthFollowsText(c)) {
       EXPECT_EQ(w->pos(), QPoint(c.left, c.top)) << c.name;  // its width follows its text
     } else {
       EXPECT_EQ(w->geometry(), QRect(c.left, c.top, c.width, c.height)) << c.name;

@@ -98,7 +98,7 @@ TEST(PanelTest, APanelIsARaisedBoxWithItsCaptionCentred) {
   panel.width = 209;
   panel.height = 17;
   panel.caption = "mail@example.org";
-  panel.font = FontDesign{"MS Sans Serif", 8, 11, kGreen, false, false};
+  panel.font = FontDesign{"MS Sans Serif", 11, kGreen, false};
   d.controls = {panel};
   auto& w = static_cast<QtWindow&>(platform.CreateWindow(d, {}, {}));
   auto* label = qobject_cast<QLabel*>(w.ControlWidget("Panel1"));

@@ -20,7 +20,6 @@ namespace {
 const WindowDesign& MainDesign() {
   static const WindowDesign design = [] {
     WindowDesign w;
-    w.className = "TForm1";
     w.name = "Form1";
     w.left = 193;
     w.top = 110;

@@ -23,7 +23,6 @@ const ControlDesign& C(const char* name) {
 }
 
 TEST(StatisticsWindow, WindowSettings) {
-  EXPECT_EQ(W().className, "TFStatistic");
   EXPECT_EQ(W().name, "FStatistic");
   EXPECT_EQ(W().caption, "Statistica");
   EXPECT_EQ(W().clientWidth, 522);
@@ -33,7 +32,7 @@ TEST(StatisticsWindow, WindowSettings) {
   EXPECT_EQ(W().colour, kBlack);
   EXPECT_FALSE(W().alphaBlend);
   EXPECT_EQ(W().alphaBlendValue, 220);
-  EXPECT_EQ(W().font, (FontDesign{"MS Sans Serif", 8, 11, kBlack, false, false}));
+  EXPECT_EQ(W().font, (FontDesign{"MS Sans Serif", 11, kBlack, false}));
   EXPECT_FALSE(W().left.has_value());  // placed over the main window before every showing
   EXPECT_TRUE(W().timers.empty());
   EXPECT_TRUE(W().menu.empty());
@@ -131,13 +130,13 @@ TEST(StatisticsWindow, EveryControlAtItsPlace) {
 }
 
 TEST(StatisticsWindow, FontsColoursAndSettingsOfTheControls) {
-  const FontDesign lime8{"MS Sans Serif", 8, 11, kGreen, false, false};
+  const FontDesign lime8{"MS Sans Serif", 11, kGreen, false};
   for (const char* box : {"GBAccure", "GBCaptured", "GBreaction", "GBTraking"}) {
     EXPECT_EQ(C(box).font, lime8) << box;
     EXPECT_EQ(C(box).colour, kBlack) << box;
   }
   for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"})
-    EXPECT_EQ(C(label).font, (FontDesign{"MS Sans Serif", 10, 13, kWhite, false, false})) << label;
+    EXPECT_EQ(C(label).font, (FontDesign{"MS Sans Serif", 13, kWhite, false})) << label;
   for (const char* edit : {"EditIn", "EditOut", "Editcaptured", "EditNONcaptured", "Editreaction", "EditreactionA"}) {
     EXPECT_TRUE(C(edit).readOnly) << edit;
     ASSERT_TRUE(C(edit).font) << edit;
@@ -149,8 +148,8 @@ TEST(StatisticsWindow, FontsColoursAndSettingsOfTheControls) {
     EXPECT_EQ(C(bar).minimum, 0) << bar;
     EXPECT_EQ(C(bar).maximum, 100) << bar;
   }
-  EXPECT_EQ(C("StaticText1").font, (FontDesign{"Bell MT", 20, 27, kBlue, true, false}));
-  EXPECT_EQ(C("STTPoint").font, (FontDesign{"MS Sans Serif", 20, 27, kRed, true, false}));
+  EXPECT_EQ(C("StaticText1").font, (FontDesign{"Bell MT", 27, kBlue, true}));
+  EXPECT_EQ(C("STTPoint").font, (FontDesign{"MS Sans Serif", 27, kRed, true}));
 
   const ControlDesign& legend = C("Memo3");
   EXPECT_FALSE(legend.border);
@@ -162,7 +161,7 @@ TEST(StatisticsWindow, FontsColoursAndSettingsOfTheControls) {
   EXPECT_FALSE(help.border);
   EXPECT_EQ(help.colour, kBlack);
   EXPECT_FALSE(help.readOnly);
-  EXPECT_EQ(help.font, (FontDesign{"MS Sans Serif", 10, 13, kAqua, false, true}));
+  EXPECT_EQ(help.font, (FontDesign{"MS Sans Serif", 13, kAqua, false}));
 
   EXPECT_TRUE(C("Memo1").verticalScrollBar);
   EXPECT_FALSE(C("Memo1").readOnly);
@@ -266,7 +265,7 @@ TEST(StatisticsWindow, ChartsWithTitlesAxisTitlesAndSeries) {
   }
   EXPECT_EQ(names.size(), 10u);
 
-  const FontDesign maroonArial{"Arial", 8, 11, kMaroon, false, false};
+  const FontDesign maroonArial{"Arial", 11, kMaroon, false};
   for (const char* onActionTab : {"Chart1", "Chart6", "Chart7"})
     EXPECT_EQ(C(onActionTab).chart.leftAxisTitleFont, maroonArial) << onActionTab;
   EXPECT_FALSE(C("Chart7").chart.bottomAxisTitleFont.has_value());

@@ -104,14 +104,16 @@ struct SoundCase {
 
 class RewardTable : public ::testing::TestWithParam<SoundCase> {};
 
+constexpr const char* kHit = "sound\\hit.wav";
+
 TEST_P(RewardTable, AHitAtThisScorePlays) {
   const auto& c = GetParam();
   const HitSound s = RewardSoundFor(c.score);
   EXPECT_STREQ(s.path, c.path) << c.score;
   EXPECT_EQ(s.flags, c.flags) << c.score;
+  EXPECT_EQ(AnnouncesAt(c.score), std::string(c.path) != kHit) << c.score;
 }
 
-constexpr const char* kHit = "sound\\hit.wav";
 INSTANTIATE_TEST_SUITE_P(
     Announcements, RewardTable,
     ::testing::Values(SoundCase{1, "sound\\firstblood.wav", 1}, SoundCase{2, kHit, 1}, SoundCase{22, kHit, 1},
