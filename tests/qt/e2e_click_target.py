@@ -291,8 +291,11 @@ def blue_target(screen, ox, oy):
     """The centre of the biggest blue patch in the playing field, or None."""
     seen = set()
     best = None
-    for y in range(oy, oy + CLIENT_H, 2):
-        for x in range(ox, ox + CLIENT_W, 2):
+    # Seeds on a 6-pixel grid, floods on the 2-pixel grid it is part of: a
+    # patch worth clicking covers a seed, and a look at the screen stays
+    # cheap on a loaded machine.
+    for y in range(oy, oy + CLIENT_H, 6):
+        for x in range(ox, ox + CLIENT_W, 6):
             if (x, y) in seen or not is_blue(screen.rgb(x, y)):
                 continue
             # Flood the patch on the same 2-pixel grid.
@@ -335,7 +338,9 @@ def hit_a_target(game, ox, oy, before):
             print("target at %d,%d (%d samples), clicking" % target)
             game.click(target[0], target[1])
         return None
-    return game.wait_for("a click on a target to change the score label", hit)
+    # Each look costs a screenshot and a scan, seconds apiece on a loaded
+    # machine, and many clicks come too late for their target.
+    return game.wait_for("a click on a target to change the score label", hit, timeout=3 * DEADLINE)
 
 
 def run(play, takes_shots=True):
