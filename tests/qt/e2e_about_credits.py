@@ -23,8 +23,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import OK_PICTURE, fail, is_black, is_green_text, run  # noqa: E402
-from e2e_window_manager import outer  # noqa: E402
+from e2e_click_target import OK_PICTURE, fail, is_black, is_green_text, ok_picture_missing, run  # noqa: E402
+from e2e_window_manager import frame_extents, outer  # noqa: E402
 
 
 def green_pixels(screen, x0, y0, w, h):
@@ -36,10 +36,29 @@ def non_black(screen, x0, y0, w, h):
 
 
 def still_shown(game, title, box):
-    """The window is still there, at the same place, after a short wait."""
+    """The window is still there, at the same place, after a click that must
+    not close it. Nothing is awaited here: a wrong close would come at once,
+    and a later step, which needs the window, would fail anyway."""
     time.sleep(0.4)
     if game.window(title, timeout=2.0) != box:
         fail("the %s window moved or changed" % title)
+
+
+def about_problem(s, ax, ay):
+    """What is wrong with the about window at ax, ay on the screenshot; None when nothing is."""
+    # The cat on white, the name picture on blue, green texts on black.
+    if non_black(s, ax + 8, ay + 8, 77, 97) < 77 * 97 // 2:
+        return "the cat picture is not shown"
+    if non_black(s, ax + 96, ay + 8, 120, 25) < 120 * 25 // 2:
+        return "the name picture is not shown"
+    for name, (x, y, w, h) in {"Label1": (96, 40, 53, 13), "StaticText2": (96, 72, 102, 17),
+                               "StaticText1": (96, 88, 88, 17), "Panel1": (8, 112, 209, 17),
+                               "Panel2": (8, 128, 209, 17), "Panel3": (8, 144, 209, 17)}.items():
+        if green_pixels(s, ax + x, ay + y, w, h) < 10:
+            return "%s shows no green text" % name
+    if not is_black(s.rgb(ax + 92, ay + 50)):
+        return "the about window's background is not black"
+    return None
 
 
 def check_about(game, mx, my, shots=None):
@@ -50,20 +69,7 @@ def check_about(game, mx, my, shots=None):
         fail("about window is %dx%d" % (aw, ah))
     if (ax - mx, ay - my) != (170, 200):
         fail("about window at +%d,+%d from the main window" % (ax - mx, ay - my))
-    time.sleep(0.3)
-    s = game.shot()
-    # The cat on white, the name picture on blue, green texts on black.
-    if non_black(s, ax + 8, ay + 8, 77, 97) < 77 * 97 // 2:
-        fail("the cat picture is not shown")
-    if non_black(s, ax + 96, ay + 8, 120, 25) < 120 * 25 // 2:
-        fail("the name picture is not shown")
-    for name, (x, y, w, h) in {"Label1": (96, 40, 53, 13), "StaticText2": (96, 72, 102, 17),
-                               "StaticText1": (96, 88, 88, 17), "Panel1": (8, 112, 209, 17),
-                               "Panel2": (8, 128, 209, 17), "Panel3": (8, 144, 209, 17)}.items():
-        if green_pixels(s, ax + x, ay + y, w, h) < 10:
-            fail("%s shows no green text" % name)
-    if not is_black(s.rgb(ax + 92, ay + 50)):
-        fail("the about window's background is not black")
+    game.wait_screen("the about window painted", lambda s: about_problem(s, ax, ay))
     if shots:
         game.save_shot(os.path.join(shots, "about.png"), box)
     return box
@@ -76,19 +82,20 @@ def play(game, shots):
     box = game.window("Licensing")
     lx, ly, lw, lh = box
     print("credits window %d,%d %dx%d" % box)
-    time.sleep(0.3)
-    s = game.shot()
-    if green_pixels(s, lx + 8, ly + 8, 249, 89) < 200:
-        fail("the credits window shows no green text")
-    if not is_black(s.rgb(lx + 300, ly + 20)):
-        fail("the credits window's background is not black")
+    def credits_problem(s):
+        if green_pixels(s, lx + 8, ly + 8, 249, 89) < 200:
+            return "the credits window shows no green text"
+        if not is_black(s.rgb(lx + 300, ly + 20)):
+            return "the credits window's background is not black"
+        return ok_picture_missing(s, lx, ly)
+    game.wait_screen("the credits window painted", credits_problem)
     if shots:
         game.save_shot(os.path.join(shots, "credits.png"), box)
     game.click(lx + 8 + 124, ly + 8 + 44)  # the text
     still_shown(game, "Licensing", box)
     game.click(lx + OK_PICTURE[0], ly + OK_PICTURE[1])
     game.gone("Licensing")
-    time.sleep(0.3)
+    game.wait_focus("Zintar")
 
     # Keys as a keyboard types them, to the focused main window (a key
     # sent to a window with XSendEvent opens the window too, but Qt then
@@ -99,12 +106,17 @@ def play(game, shots):
     still_shown(game, "О нас", about)
     game.click(ax + 48, ay + 56)  # the cat
     game.gone("О нас")
-    time.sleep(0.3)
+    game.wait_focus("Zintar")
 
     # Without the title bar the main window keeps its outer corner.
+    main_id = game.window_id("Zintar")
     game.xdotool("key", "ctrl+n")
-    time.sleep(0.5)
-    mx2, my2, _, _ = outer(game, game.window_id("Zintar"))
+    game.wait_for("the title bar to go", lambda: frame_extents(game, main_id) == (0, 0, 0, 0),
+                  state=lambda: frame_extents(game, main_id))
+    game.wait_for("the main window to keep its outer corner", lambda: outer(game, main_id)[:2] == (mx, my),
+                  state=lambda: outer(game, main_id))
+    game.wait_focus("Zintar")
+    mx2, my2, _, _ = outer(game, main_id)
     game.xdotool("key", "F1")
     ax, ay, aw, ah = check_about(game, mx2, my2)
     game.click(ax + 92, ay + 50)  # the background

@@ -27,12 +27,33 @@ import time
 
 CLIENT_W, CLIENT_H = 641, 526
 SCREEN = (1024, 768)
-OK_PICTURE = (264 + 22, 64 + 15)  # the centre of the credits window's Ok picture
+OK_PICTURE = (264 + 22, 64 + 15)  # the centre of the credits window's Ok picture, 44 x 30 at 264, 64
 START_PICTURE = (240 + 80, 225 + 27)  # the centre of the start picture, in the client area
+
+
+# How long a wait for something the game shows may take before the test
+# fails. Generous: it only bounds a failure on a loaded machine, since every
+# wait returns as soon as its condition holds.
+DEADLINE = 30.0
 
 
 def fail(msg):
     raise AssertionError(msg)
+
+
+def wait_for(what, check, timeout=DEADLINE, state=None):
+    """Polls check() until it gives a true value, and returns that value.
+    Fails naming `what` when the deadline passes first; state(), when given,
+    tells what was seen instead."""
+    end = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > end:
+            seen = "; seen: %s" % (state(),) if state else ""
+            fail("waited %.0f s for %s%s" % (timeout, what, seen))
+        time.sleep(0.1)
 
 
 def die_with_parent():
@@ -78,6 +99,14 @@ def is_blue(c):
 def is_green_text(c):
     r, g, b = c
     return g >= 140 and r <= 110 and b <= 110
+
+
+def ok_picture_missing(screen, lx, ly):
+    """What is wrong with the Ok picture of the credits window at lx, ly on
+    the screen: None once it is painted (nearly half of it is not black)."""
+    shown = sum(1 for y in range(ly + 64, ly + 94) for x in range(lx + 264, lx + 308)
+                if not is_black(screen.rgb(x, y)))
+    return None if shown >= 44 * 30 // 4 else "only %d of its pixels not black" % shown
 
 
 class Game:
@@ -152,25 +181,46 @@ class Game:
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
                               text=True, timeout=timeout).stdout
 
-    def window(self, title, timeout=20.0):
+    def wait_for(self, what, check, timeout=DEADLINE, state=None):
+        """wait_for, failing at once when the game ends meanwhile."""
+        def running_check():
+            self.check_running()
+            return check()
+        return wait_for(what, running_check, timeout, state)
+
+    def window(self, title, timeout=DEADLINE):
         """The visible window of that title: (x, y, width, height)."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if self.game.poll() is not None:
-                fail("the game ended early with status %s" % self.game.returncode)
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                               env=self.env, capture_output=True, text=True, timeout=10)
-            ids = r.stdout.split()
-            if ids:
-                return self.geometry(ids[0])
-            time.sleep(0.1)
-        fail("no visible window %r" % title)
+        return self.geometry(self.wait_for("a visible window %r" % title, lambda: self.window_id(title), timeout))
 
     def window_id(self, title):
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
                            env=self.env, capture_output=True, text=True, timeout=10)
         ids = r.stdout.split()
         return ids[0] if ids else None
+
+    def focused(self):
+        """The window that has the keyboard focus, as the X server tells."""
+        return subprocess.run(["xdotool", "getwindowfocus"], env=self.env, capture_output=True, text=True,
+                              timeout=10).stdout.strip()
+
+    def wait_focus(self, title):
+        """Waits until the visible window of that title has the keyboard focus:
+        keys typed from then on go to it."""
+        def has_focus():
+            wid = self.window_id(title)
+            return wid is not None and self.focused() == wid
+        self.wait_for("window %r to have the focus" % title, has_focus, state=self.focused)
+
+    def wait_screen(self, what, problem):
+        """Takes screenshots until problem(screen) finds nothing wrong (gives
+        None), and returns that screenshot; fails with the last problem seen."""
+        last = []
+
+        def check():
+            screen = self.shot()
+            last[:] = [problem(screen)]
+            return screen if last[0] is None else None
+        return self.wait_for(what, check, state=lambda: last[0] if last else None)
 
     def geometry(self, wid):
         """A window's place on the screen and size, its frame left out.
@@ -184,26 +234,21 @@ class Game:
         return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]), int(info["Width"]),
                 int(info["Height"]))
 
-    def gone(self, title, timeout=10.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                               env=self.env, capture_output=True, text=True, timeout=10)
-            if not r.stdout.split():
-                return
-            time.sleep(0.1)
-        fail("window %r still shown" % title)
+    def gone(self, title, timeout=DEADLINE):
+        self.wait_for("window %r to go" % title, lambda: self.window_id(title) is None, timeout)
 
     def click(self, x, y):
         self.xdotool("mousemove", str(x), str(y), "click", "1")
 
     def close_credits(self):
-        """Closes the credits window that greets the player with a click on its Ok picture."""
+        """Closes the credits window that greets the player with a click on
+        its Ok picture, once the picture is painted; returns when the main
+        window has the focus again."""
         lx, ly, _, _ = self.window("Licensing")
-        time.sleep(0.3)
+        self.wait_screen("the credits window's Ok picture", lambda s: ok_picture_missing(s, lx, ly))
         self.click(lx + OK_PICTURE[0], ly + OK_PICTURE[1])
         self.gone("Licensing")
-        time.sleep(0.3)
+        self.wait_focus("Zintar")
 
     def start_game(self, ox, oy):
         """Starts a game with a click on the start picture of the client area at ox, oy."""
@@ -246,8 +291,11 @@ def blue_target(screen, ox, oy):
     """The centre of the biggest blue patch in the playing field, or None."""
     seen = set()
     best = None
-    for y in range(oy, oy + CLIENT_H, 2):
-        for x in range(ox, ox + CLIENT_W, 2):
+    # Seeds on a 6-pixel grid, floods on the 2-pixel grid it is part of: a
+    # patch worth clicking covers a seed, and a look at the screen stays
+    # cheap on a loaded machine.
+    for y in range(oy, oy + CLIENT_H, 6):
+        for x in range(ox, ox + CLIENT_W, 6):
             if (x, y) in seen or not is_blue(screen.rgb(x, y)):
                 continue
             # Flood the patch on the same 2-pixel grid.
@@ -277,6 +325,24 @@ def label_pixels(screen, ox, oy):
                      if is_green_text(screen.rgb(x, y)))
 
 
+def hit_a_target(game, ox, oy, before):
+    """Clicks the targets it finds on screenshots of the client area at ox, oy
+    until the score label differs from its pixels `before`: a click landed on
+    a target. Returns the screenshot that shows the changed label."""
+    def hit():
+        screen = game.shot()
+        if label_pixels(screen, ox, oy) != before:
+            return screen
+        target = blue_target(screen, ox, oy)
+        if target:
+            print("target at %d,%d (%d samples), clicking" % target)
+            game.click(target[0], target[1])
+        return None
+    # Each look costs a screenshot and a scan, seconds apiece on a loaded
+    # machine, and many clicks come too late for their target.
+    return game.wait_for("a click on a target to change the score label", hit, timeout=3 * DEADLINE)
+
+
 def run(play, takes_shots=True):
     """An end-to-end test's command line, ZINTAR WORKDIR [SHOTS_DIR]: runs
     play(game, shots_dir) on a fresh game and display, always ends them, and
@@ -296,17 +362,39 @@ def run(play, takes_shots=True):
         game.close()
 
 
-def check_frame(screen, ox, oy):
+def frame_problem(screen, ox, oy):
+    """What is wrong with the frame pieces and the field of the client area
+    at ox, oy; None when nothing is."""
     # Inside the top-left beam, the bottom-right corner and the name plate.
     for name, (cx, cy) in {"Image4": (100, 10), "Image8": (600, 480), "Image2": (490, 40)}.items():
         c = screen.rgb(ox + cx, oy + cy)
         if is_black(c):
-            fail("%s at client %d,%d is black" % (name, cx, cy))
+            return "%s at client %d,%d is black" % (name, cx, cy)
     # The field, where no frame piece and no target can be.
     for cx, cy in ((620, 200), (605, 300), (300, 5)):
         c = screen.rgb(ox + cx, oy + cy)
         if not is_black(c):
-            fail("the field at client %d,%d is not black: %s" % (cx, cy, c))
+            return "the field at client %d,%d is not black: %s" % (cx, cy, c)
+    return None
+
+
+def check_frame(screen, ox, oy):
+    problem = frame_problem(screen, ox, oy)
+    if problem:
+        fail(problem)
+
+
+def wait_main_window(game, ox, oy):
+    """Waits until the main window with its client area at ox, oy shows its
+    frame, the start picture and the score, painted again where the credits
+    window stood; returns that screenshot."""
+    def problem(screen):
+        if is_black(screen.rgb(ox + START_PICTURE[0], oy + START_PICTURE[1])):
+            return "the start picture is not shown"
+        if not label_pixels(screen, ox, oy):
+            return "the score label shows no green text"
+        return frame_problem(screen, ox, oy)
+    return game.wait_screen("the main window ready for a game", problem)
 
 
 def play(game, shots):
@@ -322,46 +410,22 @@ def play(game, shots):
         fail("credits window is %dx%d" % (lw, lh))
     game.close_credits()
 
-    before = game.shot()
-    check_frame(before, ox, oy)
-    start = before.rgb(ox + START_PICTURE[0], oy + START_PICTURE[1])
-    if is_black(start):
-        fail("the start picture is not shown")
+    before = wait_main_window(game, ox, oy)
     zero = label_pixels(before, ox, oy)
-    if not zero:
-        fail("the score label shows no green text")
     if shots:
         game.save_shot(os.path.join(shots, "main-start.png"), (mx, my, mw, mh))
 
     game.start_game(ox, oy)
-    hit = None
-    for attempt in range(12):
-        time.sleep(0.5 if attempt else 0.9)
-        screen = game.shot()
-        target = blue_target(screen, ox, oy)
-        if not target:
-            continue
-        tx, ty, size = target
-        print("target at %d,%d (%d samples), clicking" % (tx, ty, size))
-        game.click(tx, ty)
-        time.sleep(0.25)
-        after = game.shot()
-        if label_pixels(after, ox, oy) != zero:
-            hit = after
-            break
-    if not hit:
-        fail("no click on a target changed the score label")
+    hit = hit_a_target(game, ox, oy, zero)
     check_frame(hit, ox, oy)
     scored = label_pixels(hit, ox, oy)
     if not scored:
         fail("the score label shows no green text after the hit")
     if shots:
         # The game goes on: the hit target comes back at its next respawn.
-        for _ in range(20):
-            screen = game.shot()
-            if blue_target(screen, ox, oy) and label_pixels(screen, ox, oy) == scored:
-                break
-            time.sleep(0.2)
+        game.wait_screen("a target in play beside the score",
+                         lambda s: None if blue_target(s, ox, oy) and label_pixels(s, ox, oy) == scored
+                         else "no target, or another score")
         game.save_shot(os.path.join(shots, "main-game.png"), (mx, my, mw, mh))
     game.check_running()
     print("PASS: a click on a target changed the score label")

@@ -17,10 +17,9 @@ Uses xvfb, openbox, wmctrl, xdotool, xprop and xwininfo (x11-utils).
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import fail, run  # noqa: E402
+from e2e_click_target import fail, run, wait_for  # noqa: E402
 
 
 def xprop(game, *args):
@@ -54,17 +53,6 @@ def active(game):
     return int(out.split("#", 1)[1].split(",")[0].strip(), 16)
 
 
-def wait_for(what, check, timeout=5.0):
-    end = time.monotonic() + timeout
-    while True:
-        value = check()
-        if value:
-            return value
-        if time.monotonic() > end:
-            fail("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
 def key(game, keys):
     game.xdotool("key", "--clearmodifiers", keys)
 
@@ -74,43 +62,48 @@ def play(game, _shots):
     game.window("Licensing")
     main_id = game.window_id("Zintar")
     credits_id = game.window_id("Licensing")
-    time.sleep(0.5)
 
     # The credits greet the player above the framed main window.
+    wait_for("the main window's title bar", lambda: frame_extents(game, main_id)[2] >= 10,
+             state=lambda: frame_extents(game, main_id))
     left, right, top, bottom = frame_extents(game, main_id)
     print("main window frame: left %d right %d top %d bottom %d" % (left, right, top, bottom))
-    if top < 10:
-        fail("the main window has no title bar (frame top %d)" % top)
-    order = stacking(game)
-    if not (int(main_id) in order and int(credits_id) in order
-            and order.index(int(credits_id)) > order.index(int(main_id))):
-        fail("the credits window is not stacked over the main window: %s" % order)
+
+    def credits_over_main():
+        order = stacking(game)
+        return (int(main_id) in order and int(credits_id) in order
+                and order.index(int(credits_id)) > order.index(int(main_id)))
+    wait_for("the credits window stacked over the main window", credits_over_main, state=lambda: stacking(game))
 
     # Closed as by its close button, the credits hand the focus back and stay closed.
     subprocess.run(["wmctrl", "-c", "Licensing"], env=game.env, check=True, timeout=10)
     game.gone("Licensing")
     wait_for("the main window to be active", lambda: active(game) == int(main_id))
-    time.sleep(0.5)
-    if game.window_id("Licensing"):
-        fail("the credits window came back")
+    game.wait_focus("Zintar")
 
     first = outer(game, main_id)
     print("outer rectangle %s" % (first,))
 
     # Ctrl+N: no frame, no title bar; the place stays. Again: all back.
+    # The credits window, had it come back, would be modal and keep the key
+    # from acting; the key's effect shows that the game has dealt with the
+    # activation meanwhile.
     key(game, "ctrl+n")
-    wait_for("the title bar to go", lambda: frame_extents(game, main_id) == (0, 0, 0, 0))
-    time.sleep(0.3)
-    bare = outer(game, main_id)
-    print("without title bar %s" % (bare,))
-    if bare[:2] != first[:2]:
-        fail("the window moved when its title bar went: %s -> %s" % (first, bare))
+
+    def title_bar_gone():
+        if game.window_id("Licensing"):
+            fail("the credits window came back")
+        return frame_extents(game, main_id) == (0, 0, 0, 0)
+    wait_for("the title bar to go", title_bar_gone)
+    if game.window_id("Licensing"):
+        fail("the credits window came back")
+    wait_for("the window to keep its place without its title bar", lambda: outer(game, main_id)[:2] == first[:2],
+             state=lambda: outer(game, main_id))
+    print("without title bar %s" % (outer(game, main_id),))
     key(game, "ctrl+n")
     wait_for("the title bar to come back", lambda: frame_extents(game, main_id)[2] >= 10)
-    try:
-        wait_for("the outer rectangle to return", lambda: outer(game, main_id) == first)
-    except AssertionError:
-        fail("the outer rectangle is %s, not %s, after Ctrl+N twice" % (outer(game, main_id), first))
+    wait_for("the outer rectangle to return after Ctrl+N twice", lambda: outer(game, main_id) == first,
+             state=lambda: outer(game, main_id))
 
     # Ctrl+M: the menu bar goes, 19 pixels less; again: back.
     key(game, "ctrl+m")
@@ -122,17 +115,25 @@ def play(game, _shots):
     key(game, "F1")
     game.window("О нас")
     about_id = game.window_id("О нас")
-    time.sleep(0.3)
-    order = stacking(game)
-    if order.index(int(about_id)) < order.index(int(main_id)):
-        fail("the about window is under the main window: %s" % order)
+
+    def about_over_main():
+        order = stacking(game)
+        return int(about_id) in order and order.index(int(about_id)) > order.index(int(main_id))
+    wait_for("the about window stacked over the main window", about_over_main, state=lambda: stacking(game))
+    game.wait_focus("О нас")
     key(game, "ctrl+m")
-    time.sleep(0.5)
-    if outer(game, main_id) != first:
-        fail("Ctrl+M acted while the about window was shown")
+    # The game takes the key before the close that follows it; once the
+    # main window is active again, what the key did is on screen.
     subprocess.run(["wmctrl", "-c", "О нас"], env=game.env, check=True, timeout=10)
     game.gone("О нас")
     wait_for("the main window to be active", lambda: active(game) == int(main_id))
+    game.wait_focus("Zintar")
+    if outer(game, main_id) != first:
+        fail("Ctrl+M acted while the about window was shown: %s, not %s" % (outer(game, main_id), first))
+    # The shortcuts act again.
+    key(game, "ctrl+m")
+    wait_for("the menu bar to go after the about window", lambda: outer(game, main_id)[3] == first[3] - 19,
+             state=lambda: outer(game, main_id))
     game.check_running()
     print("PASS: frame, title bar, menu bar and modal windows under openbox")
     return 0

@@ -336,6 +336,14 @@ class AudioServer {
   QProcess server_;
 };
 
+// Whether the audio server must run here: on a build machine (CI set, as
+// CI services set it) or with ZINTAR_REQUIRE_AUDIO=1 a server that does not
+// start fails the tests; elsewhere a machine without PulseAudio skips them.
+bool AudioRequired() {
+  const QByteArray ci = qgetenv("CI");
+  return (!ci.isEmpty() && ci != "0" && ci.toLower() != "false") || qgetenv("ZINTAR_REQUIRE_AUDIO") == "1";
+}
+
 // Seconds of each tone in a recording, told apart by their pitch in 20 ms
 // windows, and the tones' mean level.
 struct Heard {
@@ -396,7 +404,8 @@ Heard Analyse(audio::MonitorRecorder& recorder, const std::vector<int>& tones) {
 
 // One server shared by the tests of one run (Qt's audio devices stay bound
 // to the first server they meet), and a recording of its null sink for each
-// test. Skips the tests when the server cannot start here.
+// test. Skips the tests when the server cannot start here, unless it
+// is required.
 class RealDevice : public ::testing::TestWithParam<SoundOutput> {
  protected:
   static void SetUpTestSuite() {
@@ -410,7 +419,10 @@ class RealDevice : public ::testing::TestWithParam<SoundOutput> {
   }
 
   void SetUp() override {
-    if (!Skipped().empty()) GTEST_SKIP() << Skipped();
+    if (!Skipped().empty()) {
+      if (AudioRequired()) FAIL() << Skipped();
+      GTEST_SKIP() << Skipped();
+    }
     ASSERT_TRUE(Record(recorder_));
   }
 
@@ -518,7 +530,10 @@ class ServerComesAndGoes : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.Start();
-    if (!why.empty()) GTEST_SKIP() << why;
+    if (!why.empty()) {
+      if (AudioRequired()) FAIL() << why;
+      GTEST_SKIP() << why;
+    }
     folder_.AddTone("long660.wav", 660, 2000);
     folder_.AddTone("c880.wav", 880, 300);
     folder_.AddTone("e1320.wav", 1320, 300);

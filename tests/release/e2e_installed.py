@@ -29,7 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
-from e2e_click_target import CLIENT_H, Game, blue_target, die_with_parent, fail, label_pixels  # noqa: E402
+from e2e_click_target import (CLIENT_H, Game, die_with_parent, fail, hit_a_target, label_pixels,  # noqa: E402
+                              wait_for, wait_main_window)
 
 SKIP = 77
 RATE = 44100
@@ -43,6 +44,7 @@ class PulseAudio:
         self.runtime = os.path.join(tmp, "pulse-runtime")
         os.mkdir(self.runtime, 0o700)
         self.raw = os.path.join(tmp, "rec.raw")
+        self.read, self.best = 0, 0.0  # samples of the recording looked at, and the loudest of them
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         env.pop("PULSE_SERVER", None)
         self.server = subprocess.Popen(
@@ -50,11 +52,9 @@ class PulseAudio:
              "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         self.socket = os.path.join(self.runtime, "pulse", "native")
-        end = time.monotonic() + 10
-        while not os.path.exists(self.socket):
-            if self.server.poll() is not None or time.monotonic() > end:
-                fail("pulseaudio did not start")
-            time.sleep(0.1)
+        wait_for("pulseaudio to start", lambda: os.path.exists(self.socket) or self.server.poll() is not None)
+        if self.server.poll() is not None:
+            fail("pulseaudio ended with status %s" % self.server.returncode)
         self.env = {"XDG_RUNTIME_DIR": self.runtime, "PULSE_SERVER": "unix:" + self.socket}
         self.recorder = subprocess.Popen(
             ["parec", "-d", "nullsink.monitor", "--format=s16le", "--rate=%d" % RATE, "--channels=2",
@@ -62,17 +62,20 @@ class PulseAudio:
             stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
 
     def loudest(self):
-        """The loudest 20 ms of the recording so far, as an RMS level of 0..32767."""
-        data = array.array("h")
+        """The loudest 20 ms of the recording so far, as an RMS level of
+        0..32767, and the seconds recorded. Reads only what came since the
+        last call."""
+        window = RATE // 50 * 2  # samples of 20 ms, both channels
         with open(self.raw, "rb") as f:
+            f.seek(self.read * 2)
             raw = f.read()
-        data.frombytes(raw[:len(raw) // 2 * 2])
-        window = RATE // 50 * 2
-        best = 0.0
-        for start in range(0, len(data) - window + 1, window):
+        data = array.array("h")
+        data.frombytes(raw[:len(raw) // (window * 2) * window * 2])
+        for start in range(0, len(data), window):
             chunk = data[start:start + window]
-            best = max(best, math.sqrt(sum(s * s for s in chunk) / window))
-        return best, len(data) / 2 / RATE
+            self.best = max(self.best, math.sqrt(sum(s * s for s in chunk) / window))
+        self.read += len(data)
+        return self.best, self.read / 2 / RATE
 
     def close(self):
         for p in (self.recorder, self.server):
@@ -102,29 +105,21 @@ def play(exe):
         mx, my, mw, mh = game.window("Zintar")
         ox, oy = mx, my + mh - CLIENT_H
         game.close_credits()
-        zero = label_pixels(game.shot(), ox, oy)
+        zero = label_pixels(wait_main_window(game, ox, oy), ox, oy)
         quiet, _ = pulse.loudest()
         print("loudest before the game: %.0f" % quiet)
-        game.start_game(ox, oy)
-        for attempt in range(12):
-            time.sleep(0.5 if attempt else 0.9)
-            target = blue_target(game.shot(), ox, oy)
-            if not target:
-                continue
-            game.click(target[0], target[1])
-            time.sleep(0.25)
-            if label_pixels(game.shot(), ox, oy) != zero:
-                break
-        else:
-            fail("no click on a target changed the score label")
-        print("a target was hit")
-        time.sleep(1.0)
-        level, seconds = pulse.loudest()
-        print("loudest after the hit: %.0f in %.1f s recorded" % (level, seconds))
         if quiet > 300:
             fail("the sink was not quiet before the game (%.0f)" % quiet)
-        if level < 1000:
-            fail("no hit sound was heard (loudest %.0f)" % level)
+        game.start_game(ox, oy)
+        hit_a_target(game, ox, oy, zero)
+        print("a target was hit")
+
+        def heard():
+            level, seconds = pulse.loudest()
+            return (level, seconds) if level >= 1000 else None
+        level, seconds = game.wait_for("the hit sound on the sink (a 20 ms level of 1000 or more)", heard,
+                                       state=lambda: "loudest %.0f in %.1f s recorded" % pulse.loudest())
+        print("loudest after the hit: %.0f in %.1f s recorded" % (level, seconds))
         game.check_running()
     finally:
         if game:

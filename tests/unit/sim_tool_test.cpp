@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "sim_fixture.h"
@@ -33,12 +34,19 @@ std::string Slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
+// A new, empty folder under the temporary folder that no other run can
+// share: a name is taken only by the run whose create_directory made it.
+std::filesystem::path UniqueTempDir() {
+  std::random_device random;
+  for (;;) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zintar-sim-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(dir)) return dir;
+  }
+}
+
 // Runs the real executable with the script on standard input.
 Outcome RunTool(const std::string& script) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("zintar-sim-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::create_directories(dir);
+  const auto dir = UniqueTempDir();
   std::ofstream(dir / "in.txt", std::ios::binary) << script;
   std::string cmd = std::string("\"") + ZINTAR_SIM_EXE + "\" < \"" + (dir / "in.txt").string() + "\" > \"" +
                     (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
