@@ -24,11 +24,10 @@ TABS = ["main", "action-sec", "Capturing", "Reaction", "Help"]
 GAME_MS = 165604 - 500  # a whole game, from the start to target 8's retirement
 # A whole game offers 288 appearances; on an idle machine this player,
 # who clicks what he sees, catches over a hundred. Each look at the screen
-# costs a screenshot and a scan, which on a loaded machine take seconds, so
-# that he sees few targets and many have moved on when his click comes (4
-# hits of 28 clicks with both cores busy and two tests running). The score
-# label changing more than twice shows that clicks land, again and again.
-MIN_SCORE_CHANGES = 3
+# costs a screenshot and a scan, which on a heavily loaded machine take
+# seconds (4 hits of 28 clicks with both cores busy and two tests running):
+# the suite runs it with the cores its own.
+MIN_SCORE_CHANGES = 20
 
 
 def play(game, shots):
