@@ -57,7 +57,7 @@
 #include "engine/game.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_registry.h"
-#include "platform/qt/qt_sound_files.h"
+#include "platform/qt/sound/qt_sound_files.h"
 #include "tools/audio/monitor_recorder.h"
 #include "tools/sim/sim_runner.h"
 
