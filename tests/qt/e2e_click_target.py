@@ -296,15 +296,16 @@ def run(play, takes_shots=True):
         game.close()
 
 
-def check_frame(screen, ox, oy):
+def check_frame(screen, ox, oy, scale=1.0):
+    """The frame pieces and the bare field of the client area at ox, oy, on a screen at that scale."""
     # Inside the top-left beam, the bottom-right corner and the name plate.
     for name, (cx, cy) in {"Image4": (100, 10), "Image8": (600, 480), "Image2": (490, 40)}.items():
-        c = screen.rgb(ox + cx, oy + cy)
+        c = screen.rgb(ox + int(cx * scale), oy + int(cy * scale))
         if is_black(c):
             fail("%s at client %d,%d is black" % (name, cx, cy))
     # The field, where no frame piece and no target can be.
     for cx, cy in ((620, 200), (605, 300), (300, 5)):
-        c = screen.rgb(ox + cx, oy + cy)
+        c = screen.rgb(ox + int(cx * scale), oy + int(cy * scale))
         if not is_black(c):
             fail("the field at client %d,%d is not black: %s" % (cx, cy, c))
 
