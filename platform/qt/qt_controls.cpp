@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -58,11 +59,15 @@ void StandardColours(QWidget* w) {
   w->setPalette(p);
 }
 
-// A picture control. A stretched picture is drawn from the sizes it has
-// already been scaled to: a target grows and shrinks through the same sizes
-// every cycle, and scaling the picture anew whenever the size changes (as a
-// label does) was most of what each tick's repaint cost. The picture is
-// set once, when the control is made.
+// A picture control. The picture is drawn from its finest drawing scaled
+// to the screen's own pixels, smoothly: on a screen at 125 %, 150 % or
+// 175 % the "@2x" drawing is brought down to the pixels the picture covers
+// there, rather than left to the painter, which would drop rows and columns
+// of it. At 100 % and 200 % the drawing is shown pixel for pixel as it is.
+// The sizes a picture has been scaled to are kept: a target grows and
+// shrinks through the same sizes every cycle, and scaling the picture anew
+// whenever the size changes (as a label does) was most of what each tick's
+// repaint cost. The picture is set once, when the control is made.
 class PictureWidget final : public ClickArea<QLabel> {
  public:
   using ClickArea::ClickArea;
@@ -71,34 +76,43 @@ class PictureWidget final : public ClickArea<QLabel> {
   // for the stretched sizes is made here, so that a game's repaints
   // allocate nothing of ours.
   void SetPicture(const QPixmap& pix, bool stretch) {
+    picture_ = pix;
     setPixmap(pix);
     setScaledContents(stretch);
     scaled_.clear();
-    if (stretch) scaled_.reserve(kSizes);
+    scaled_.reserve(stretch ? kSizes : 1);
   }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
     const QRect r = contentsRect();
-    if (!hasScaledContents() || pixmap().isNull() || r.isEmpty()) return ClickArea::paintEvent(e);
+    if (picture_.isNull() || r.isEmpty()) return ClickArea::paintEvent(e);
+    // Its own size in design pixels, or the control's when stretched.
+    const QSize size = hasScaledContents() ? r.size() : picture_.deviceIndependentSize().toSize();
     QPainter p(this);
-    p.drawPixmap(r.topLeft(), Scaled(r.size()));
+    p.drawPixmap(r.topLeft(), AtScreenPixels(size));
   }
 
  private:
-  const QPixmap& Scaled(QSize size) {
+  // The picture over `size` design pixels in the screen's pixels: every
+  // pixel it touches, so that a fractional scale leaves no seam between
+  // pictures side by side.
+  const QPixmap& AtScreenPixels(QSize size) {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size * ratio;
+    auto pixelsOf = [ratio](int n) { return static_cast<int>(std::ceil(n * ratio - 1e-6)); };
+    const QSize pixels(pixelsOf(size.width()), pixelsOf(size.height()));
+    if (pixels == picture_.size() && ratio == picture_.devicePixelRatio()) return picture_;
     for (const auto& [at, pix] : scaled_)
       if (at == pixels) return pix;
     if (scaled_.size() == kSizes) scaled_.clear();  // stretched over ever new sizes: start afresh
-    QPixmap pix = pixmap().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pix = picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     pix.setDevicePixelRatio(ratio);
     scaled_.emplace_back(pixels, std::move(pix));
     return scaled_.back().second;
   }
 
   static constexpr std::size_t kSizes = 64;
+  QPixmap picture_;
   std::vector<std::pair<QSize, QPixmap>> scaled_;  // by size in device pixels
 };
 

@@ -1,7 +1,13 @@
-// Shortcut values and Qt key sequences, both ways.
+// Shortcut values and Qt key sequences, both ways, and the menu shortcuts
+// that go by the key pressed.
 
 #include "platform/qt/qt_keys.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
 #include <utility>
 
 namespace zintar::qt {
@@ -19,6 +25,35 @@ constexpr KeyPair kNamedKeys[] = {
     {0x24, Qt::Key_Home},      {0x25, Qt::Key_Left},   {0x26, Qt::Key_Up},       {0x27, Qt::Key_Right},
     {0x28, Qt::Key_Down},      {0x2D, Qt::Key_Insert}, {0x2E, Qt::Key_Delete},
 };
+
+// The virtual-key code of a Qt key, the inverse of ToKeySequence; 0 for
+// a key outside its set (the letters of other scripts among them).
+int VirtualKeyOf(int key, bool keypad) {
+  if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return 0x60 + (key - Qt::Key_0);
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+  for (const auto& k : kNamedKeys)
+    if (k.key == key) return k.vk;
+  return 0;
+}
+
+#if !defined(Q_OS_WIN)
+// The letter or digit at an XKB key code's place on a US keyboard (the
+// evdev key codes of X11 and Wayland: the Linux input code plus 8); 0 for
+// another key. The other keys of ToKeySequence's set (F1, the cursor keys
+// ...) give the same symbol in every layout.
+int VirtualKeyAtPlace(quint32 xkbKeyCode) {
+  struct Row {
+    quint32 first;
+    const char* keys;
+  };
+  constexpr Row kRows[] = {{10, "1234567890"}, {24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+  for (const Row& row : kRows)
+    for (quint32 i = 0; row.keys[i]; ++i)
+      if (xkbKeyCode == row.first + i) return row.keys[i];
+  return 0;
+}
+#endif
 
 }  // namespace
 
@@ -43,6 +78,64 @@ QKeySequence ToKeySequence(ShortCut shortCut) {
   }
   if (key == 0) return {};
   return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+}
+
+ShortCut ShortCutOfKeyPress(const QKeyEvent& e) {
+  const Qt::KeyboardModifiers mods = e.modifiers();
+  if (mods & Qt::MetaModifier) return 0;  // no stored shortcut holds the Windows key
+#if defined(Q_OS_WIN)
+  int vk = static_cast<int>(e.nativeVirtualKey() & 0xFF);
+  if (vk == 0) vk = VirtualKeyOf(e.key(), mods.testFlag(Qt::KeypadModifier));
+#else
+  int vk = VirtualKeyOf(e.key(), mods.testFlag(Qt::KeypadModifier));
+  if (vk == 0) vk = VirtualKeyAtPlace(e.nativeScanCode());
+#endif
+  if (vk == 0) return 0;
+  ShortCut s = static_cast<ShortCut>(vk);
+  if (mods & Qt::ShiftModifier) s |= kShift;
+  if (mods & Qt::ControlModifier) s |= kCtrl;
+  if (mods & Qt::AltModifier) s |= kAlt;
+  return s;
+}
+
+PhysicalShortcuts::PhysicalShortcuts(QWidget* window, std::vector<std::pair<ShortCut, QAction*>> shortcuts)
+    : QObject(window), window_(window), shortcuts_(std::move(shortcuts)) {
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+PhysicalShortcuts::~PhysicalShortcuts() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+// The window's own widgets, and its pop-up menus, which are windows of
+// their own made with the window as their parent.
+bool PhysicalShortcuts::ForWindow(QObject* receiver) const {
+  if (!window_ || !receiver->isWidgetType()) return false;
+  QWidget* top = static_cast<QWidget*>(receiver)->window();
+  while (top != window_ && qobject_cast<QMenu*>(top) && top->parentWidget()) top = top->parentWidget()->window();
+  return top == window_;
+}
+
+QAction* PhysicalShortcuts::ActionOf(const QKeyEvent& e) const {
+  const ShortCut s = ShortCutOfKeyPress(e);
+  if (s == 0) return nullptr;
+  for (const auto& [shortCut, action] : shortcuts_)
+    if (shortCut == s) return action;
+  return nullptr;
+}
+
+bool PhysicalShortcuts::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+  if (!ForWindow(watched)) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  QAction* action = ActionOf(*key);
+  if (!action) return false;
+  key->accept();
+  // The override is only the question whether the window takes the press
+  // itself: it does, and acts when the press itself comes.
+  if (type == QEvent::KeyPress && (!key->isAutoRepeat() || action->autoRepeat())) action->trigger();
+  return true;
 }
 
 }  // namespace zintar::qt

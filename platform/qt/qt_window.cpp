@@ -218,6 +218,7 @@ void QtWindow::BuildMenu() {
   menuBar_ = new QMenuBar(form_);
   form_->setMenuBar(menuBar_);
   std::map<std::string, QMenu*, std::less<>> menus;
+  std::vector<std::pair<ShortCut, QAction*>> shortcuts;
   auto hasChildren = [this](const std::string& name) {
     return std::any_of(design_.menu.begin(), design_.menu.end(), [&](const auto& m) { return m.parent == name; });
   };
@@ -247,11 +248,15 @@ void QtWindow::BuildMenu() {
       // Shortcuts of a hidden menu would not fire: the window holds every
       // action as well, so they fire once whether the menu shows or not.
       form_->addAction(action);
+      shortcuts.emplace_back(m.shortCut, action);
     }
     menu_.push_back(std::make_unique<QtMenuItem>(*this, m, action));
     QtMenuItem* item = menu_.back().get();
     QObject::connect(action, &QAction::triggered, form_, [item] { item->Choose(); });
   }
+  // The keys act by their place too, whatever the keyboard layout (Keys in
+  // DESIGN.md); it goes with the window.
+  if (!shortcuts.empty()) new PhysicalShortcuts(form_, std::move(shortcuts));
 }
 
 QMainWindow* QtWindow::Form() const { return form_.data(); }

@@ -362,24 +362,24 @@ def run(play, takes_shots=True):
         game.close()
 
 
-def frame_problem(screen, ox, oy):
+def frame_problem(screen, ox, oy, scale=1.0):
     """What is wrong with the frame pieces and the field of the client area
-    at ox, oy; None when nothing is."""
+    at ox, oy, on a screen at that scale; None when nothing is."""
     # Inside the top-left beam, the bottom-right corner and the name plate.
     for name, (cx, cy) in {"Image4": (100, 10), "Image8": (600, 480), "Image2": (490, 40)}.items():
-        c = screen.rgb(ox + cx, oy + cy)
+        c = screen.rgb(ox + int(cx * scale), oy + int(cy * scale))
         if is_black(c):
             return "%s at client %d,%d is black" % (name, cx, cy)
     # The field, where no frame piece and no target can be.
     for cx, cy in ((620, 200), (605, 300), (300, 5)):
-        c = screen.rgb(ox + cx, oy + cy)
+        c = screen.rgb(ox + int(cx * scale), oy + int(cy * scale))
         if not is_black(c):
             return "the field at client %d,%d is not black: %s" % (cx, cy, c)
     return None
 
 
-def check_frame(screen, ox, oy):
-    problem = frame_problem(screen, ox, oy)
+def check_frame(screen, ox, oy, scale=1.0):
+    problem = frame_problem(screen, ox, oy, scale)
     if problem:
         fail(problem)
 

@@ -10,10 +10,6 @@ int main(int argc, char** argv) {
   // Listing the tests (as CTest's discovery does) needs no application.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef ZINTAR_TEST_SCALE_FACTOR
-  // A runner for a screen at that scale, as a high-density display has.
-  qputenv("QT_SCALE_FACTOR", ZINTAR_TEST_SCALE_FACTOR);
-#endif
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,23 +1,66 @@
 // The main window's menu on the Qt adapter: the bar and its captions,
 // shortcuts that fire once whether the menu shows or not and never behind
-// a modal window, auto-check items, and the view options that take the
-// menu bar and the title bar away and back.
+// a modal window, auto-check items, the view options that take the menu
+// bar and the title bar away and back, and shortcuts that go by the key
+// pressed whatever the keyboard layout.
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTimer>
+#include <map>
 
+#include "platform/qt/qt_keys.h"
 #include "qt_fixture.h"
 #include "ui/about_window.h"
 
 namespace zintar::qt::testing {
 namespace {
 
+// A key as the X11 platform reports it under one keyboard layout: the Qt
+// key and text of the layout's symbol, the keysym as the native virtual
+// key and the XKB key code of the key pressed as the native scan code.
+struct Stroke {
+  int key;
+  const char* text;
+  quint32 keysym;
+  quint32 keyCode;
+};
+
+// The shortcuts' keys under the Russian layout alone: the symbols are
+// Cyrillic (Ctrl+M gives "ь"), the key codes those of G, X, B, M, N, S, F1.
+constexpr Stroke kRussian[] = {
+    {0x041F, "п", 0x6d0, 42}, {0x0427, "ч", 0x6de, 53}, {0x0418, "и", 0x6c9, 56},     {0x042C, "ь", 0x6d8, 58},
+    {0x0422, "т", 0x6d4, 57}, {0x042B, "ы", 0x6d9, 39}, {Qt::Key_F1, "", 0xffbe, 67},
+};
+// Under "us": Latin keys.
+constexpr Stroke kLatin[] = {
+    {Qt::Key_G, "g", 'g', 42}, {Qt::Key_X, "x", 'x', 53}, {Qt::Key_B, "b", 'b', 56},        {Qt::Key_M, "m", 'm', 58},
+    {Qt::Key_N, "n", 'n', 57}, {Qt::Key_S, "s", 's', 39}, {Qt::Key_F1, "", 0xffbe, 67},
+};
+
+Qt::KeyboardModifiers ModifiersOf(int key) { return key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier; }
+
 class MenuTest : public MainWindowTest {
  protected:
-  void Press(Qt::Key key, QWidget* to = nullptr) {
-    QTest::keyClick(to ? to : Main().Form(), key, key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier);
+  void Press(Qt::Key key, QWidget* to = nullptr) { QTest::keyClick(to ? to : Main().Form(), key, ModifiersOf(key)); }
+  // Delivers a stroke as Qt delivers a key press: first the shortcut
+  // override (Qt tries its own shortcuts only when no widget claims it),
+  // then the press and the release. Returns whether the override was
+  // claimed.
+  bool Press(const Stroke& s, QWidget* to = nullptr) {
+    QWidget* w = to ? to : Main().Form();
+    const Qt::KeyboardModifiers mods = ModifiersOf(s.key);
+    const QString text = QString::fromUtf8(s.text);
+    QKeyEvent override(QEvent::ShortcutOverride, s.key, mods, s.keyCode, s.keysym, 0, text);
+    override.setAccepted(false);
+    QApplication::sendEvent(w, &override);
+    QKeyEvent press(QEvent::KeyPress, s.key, mods, s.keyCode, s.keysym, 0, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, s.key, mods, s.keyCode, s.keysym, 0, text);
+    QApplication::sendEvent(w, &release);
+    return override.isAccepted();
   }
   std::size_t StartLines() { return windows_.FStatistic->Get<Memo>("Memo1").Lines().size(); }
   bool Shown(const char* item) { return Main().Item(item)->Action()->isVisible(); }
@@ -84,6 +127,8 @@ TEST_F(MenuTest, ShortcutsDoNotFireWhileAWindowIsShownModally) {
       Press(Qt::Key_G, to);
       Press(Qt::Key_M, to);
       Press(Qt::Key_B, to);
+      for (const Stroke& s : kRussian)
+        if (s.key != Qt::Key_F1) Press(s, to);
     }
   });
   QTimer::singleShot(400, [&] { stat.Close(); });
@@ -213,6 +258,125 @@ TEST_F(HiddenMenuTest, EveryShortcutActsWithTheMenuBarHidden) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main().Form(); }, 2000));
   Press(Qt::Key_X);
   EXPECT_FALSE(Main().Showing());
+}
+
+// The shortcut value of a key press is the key's virtual-key code, as on
+// Windows: by its symbol in a layout that writes Latin letters, by its
+// place (the XKB key code) in a layout of another script.
+TEST(ShortCutOfKeyPress, NamesTheKeyAsWindowsWould) {
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers mods;
+    quint32 keyCode;
+    ShortCut expected;
+  } cases[] = {
+      {"Ctrl+M, US layout", Qt::Key_M, Qt::ControlModifier, 58, CtrlKey('M')},
+      {"Ctrl+M, Russian layout: \"ь\"", 0x042C, Qt::ControlModifier, 58, CtrlKey('M')},
+      {"Ctrl+G, Russian layout: \"п\"", 0x041F, Qt::ControlModifier, 42, CtrlKey('G')},
+      {"Ctrl+Q, Russian layout: \"й\"", 0x0419, Qt::ControlModifier, 24, CtrlKey('Q')},
+      {"Ctrl+1, Russian layout", Qt::Key_1, Qt::ControlModifier, 10, CtrlKey('1')},
+      {"Ctrl+Shift+Alt+M, Russian layout", 0x042C, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 58,
+       static_cast<ShortCut>(kCtrl | kShift | kAlt | 'M')},
+      {"F1", Qt::Key_F1, Qt::NoModifier, 67, kF1},
+      {"Ctrl+A on the Q key, French layout: the symbol", Qt::Key_A, Qt::ControlModifier, 24, CtrlKey('A')},
+      {"keypad 5", Qt::Key_5, Qt::KeypadModifier, 84, 0x65},
+      {"Ctrl+M without a native key code (as Qt's tests send it)", Qt::Key_M, Qt::ControlModifier, 0, CtrlKey('M')},
+      {"a Cyrillic letter without a native key code", 0x042C, Qt::ControlModifier, 0, 0},
+      {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, 37, 0},
+      {"Meta+M: no shortcut holds the Windows key", Qt::Key_M, Qt::MetaModifier, 58, 0},
+  };
+  for (const auto& c : cases) {
+    const QKeyEvent e(QEvent::KeyPress, c.key, c.mods, c.keyCode, 0, 0);
+#if defined(Q_OS_WIN)
+    (void)e;  // there the native virtual key names the key; these are X11's
+#else
+    EXPECT_EQ(ShortCutOfKeyPress(e), c.expected) << c.what;
+#endif
+  }
+}
+
+// Each shortcut of the menu acts exactly once on its key under each
+// layout, with the menu bar shown and hidden, and claims the press from
+// Qt's own shortcuts. "Qt's keys" go through Qt's own delivery and
+// shortcut matching, which must not act a second time.
+class LayoutTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    platform_->CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.FAboutMe = &w; });
+    for (const MenuItemDesign& m : MainWindow::Layout().menu) {
+      QAction* a = Main().Item(m.name)->Action();
+      QObject::connect(a, &QAction::triggered, [this, name = m.name] { ++fired_[name]; });
+    }
+  }
+  // Presses a key, by Qt's delivery or as a stroke, and closes the window
+  // it opens modally, if any; returns the items it chose.
+  std::map<std::string, int> Choose(const Stroke& s, bool qtKeys) {
+    fired_.clear();
+    if (s.keyCode == 39 || s.keyCode == 67)  // Ctrl+S and F1 open a window modally
+      QTimer::singleShot(150, [this] {
+        for (Window* w : {windows_.FStatistic, windows_.FAboutMe})
+          if (w->Showing()) w->Close();
+      });
+    if (qtKeys) {
+      Press(static_cast<Qt::Key>(s.key));
+    } else {
+      EXPECT_TRUE(Press(s)) << s.text << ": the override is not claimed";
+    }
+    if (Main().Showing()) {  // Ctrl+X ends the program
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Main().Form(); }, 2000));
+    }
+    return fired_;
+  }
+
+  AboutWindow about_{windows_};
+  std::map<std::string, int> fired_;
+};
+
+TEST_F(LayoutTest, EveryShortcutActsOnceOnItsKeyInEveryLayout) {
+  const char* items[] = {"N12", "N6", "BendForm", "ShowMenu", "ShowStatBar", "N8", "N4"};  // as the strokes
+  // Under "ru,us" with Russian active, Qt finds the Latin symbol of a Ctrl
+  // combination in the other layout: Latin keys, Cyrillic texts and keysyms.
+  const struct {
+    const char* layout;
+    const Stroke* keys;
+    const Stroke* symbols;
+    bool qtKeys;
+  } layouts[] = {{"Qt's keys", kLatin, kLatin, true},
+                 {"us", kLatin, kLatin, false},
+                 {"ru,us", kLatin, kRussian, false},
+                 {"ru", kRussian, kRussian, false}};
+  const int height = Main().Height();
+  for (bool barHidden : {false, true}) {
+    if (barHidden) Press(Qt::Key_M);
+    ASSERT_EQ(Shown("N1"), !barHidden);
+    for (const auto& l : layouts) {
+      auto stroke = [&l](int i) { return Stroke{l.keys[i].key, l.symbols[i].text, l.symbols[i].keysym, l.keys[i].keyCode}; };
+      for (int i = 0; i < 7; ++i) {
+        if (std::string(items[i]) == "N6") continue;  // Ctrl+X ends the program: last, below
+        const auto fired = Choose(stroke(i), l.qtKeys);
+        EXPECT_EQ(fired, (std::map<std::string, int>{{items[i], 1}})) << l.layout << ", " << items[i];
+      }
+      // Ctrl+B, Ctrl+M and Ctrl+N acted once each: once more each, and the window is as before.
+      for (int i : {2, 3, 4}) Choose(stroke(i), l.qtKeys);
+      EXPECT_EQ(Shown("N1"), !barHidden) << l.layout;
+      EXPECT_EQ(Main().GetBorderStyle(), BorderStyle::Single) << l.layout;
+      EXPECT_EQ(Main().Height(), height - (barHidden ? 19 : 0)) << l.layout;
+      EXPECT_FALSE(Main().Item("BendForm")->Checked()) << l.layout;
+    }
+  }
+  EXPECT_EQ(Choose(kRussian[1], false), (std::map<std::string, int>{{"N6", 1}}));
+  EXPECT_FALSE(Main().Showing());
+}
+
+// A key that is no shortcut under any layout is left to Qt.
+TEST_F(LayoutTest, OtherKeysAreNotClaimed) {
+  for (const Stroke& s : {Stroke{0x0419, "й", 0x6ca, 24}, Stroke{Qt::Key_Q, "q", 'q', 24}}) {
+    fired_.clear();
+    EXPECT_FALSE(Press(s)) << s.text;
+    EXPECT_TRUE(fired_.empty()) << s.text;
+  }
 }
 
 }  // namespace
