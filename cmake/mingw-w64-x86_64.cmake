@@ -7,7 +7,8 @@
 # The POSIX thread model gives the full C++ standard library (std::thread,
 # std::mutex). Programs are linked statically, the C++ runtime and the
 # thread library included, so each .exe runs on its own: no mingw DLL has to
-# travel with it, and wine finds nothing missing.
+# travel with it, and wine finds nothing missing. The Qt game (Qt from
+# scripts/build-qt-windows.sh in CMAKE_PREFIX_PATH) links them shared.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -31,4 +32,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Without Qt (the game's core, its tests and zintar-sim), programs are
+# linked statically. The Qt game shares the C++ runtime with the Qt DLLs
+# instead: libstdc++-6.dll, libgcc_s_seh-1.dll and libwinpthread-1.dll
+# travel with it (cmake/WindowsDeploy.cmake).
+if(DEFINED ZINTAR_WITH_QT AND NOT ZINTAR_WITH_QT)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()

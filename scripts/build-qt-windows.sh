@@ -114,15 +114,19 @@ HASH=$(recipe_hash)
 windows_cache_open "qt-windows-$QT_VERSION-$HASH"
 
 echo "Qt for Windows $QT_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
-# CPU seconds (user + system) of this script's finished child processes.
+# CPU seconds (user + system) of this script's finished child processes,
+# into CPU. `times` runs in this shell itself (in a subshell it would count
+# the subshell's children, none).
 children_cpu() {
-  times | tail -n1 | awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } print t }'
+  times >"$WORK/times"
+  CPU=$(tail -n1 "$WORK/times" | awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } print t }')
 }
-cpu_before=$(children_cpu)
 SECONDS=0
 
 trap 'echo "Qt for Windows: the build failed; its output is above, its work folder $WORK" >&2' ERR
 windows_cache_prepare
+children_cpu
+cpu_before=$CPU
 # A build that was stopped goes on where it was: the times below are then
 # those of the last run only, so the runs are counted.
 [ -f "$WORK/first-run" ] || date -u +%Y-%m-%dT%H:%M:%SZ >"$WORK/first-run"
@@ -130,7 +134,8 @@ echo "run" >>"$WORK/runs"
 configure_qt "$SRC" "$WORK/build" "$PREFIX"
 build_qt "$WORK/build"
 
-cpu_after=$(children_cpu)
+children_cpu
+cpu_after=$CPU
 {
   echo "source: $SOURCE_PACKAGE $SOURCE_VERSION (Debian)"
   echo "compiler: $("${MINGW_TRIPLE}-g++-posix" --version | head -n1)"

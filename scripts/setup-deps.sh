@@ -12,7 +12,7 @@ PACKAGES=(
   libsndfile1-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   libboost1.81-dev
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
   xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data x11-xserver-utils imagemagick
   libpulse-dev pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-liberation

@@ -4,15 +4,26 @@
 # both with warnings as errors) and runs the whole test suite in each.
 # Between them, the game's core (all but the Qt adapter and what needs it)
 # is cross-built for Windows with mingw-w64 and its tests run under wine,
-# and the readers of the game's outside inputs are fuzzed for a short while
-# (scripts/fuzz.sh).
+# the readers of the game's outside inputs are fuzzed for a short while
+# (scripts/fuzz.sh), and the Windows game itself is built against Qt and
+# libsndfile for Windows and played under wine, installed as a folder and
+# from its installer. Qt and libsndfile for Windows come from caches
+# outside the checkout; a cold cache is filled in the background, at the
+# lowest priority, while the Linux builds run (about 4,400 CPU-seconds).
 # Ends with CTest's summary of the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup-deps.sh
+# The set-up installed the audio server: a sound test that cannot start it fails here, never skips.
+export ZINTAR_REQUIRE_AUDIO=1
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+mkdir -p build-logs
+windows_libs_log=$PWD/build-logs/windows-libraries.log
+(bash scripts/build-qt-windows.sh && bash scripts/build-sndfile-windows.sh) >"$windows_libs_log" 2>&1 &
+windows_libs=$!
 
 build_and_test() {
   local dir=$1; shift
@@ -29,6 +40,15 @@ echo "== Windows build of the core (mingw-w64), tested under wine"
 # Its zintar-sim.exe must print the same documents as the Linux build's.
 build_and_test build-windows -DZINTAR_WITH_QT=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DZINTAR_REFERENCE_SIM="$PWD/build/tools/sim/zintar-sim"
+echo "== the Windows game (mingw-w64, Qt for Windows), installed and played under wine"
+if ! wait "$windows_libs"; then
+  tail -n 60 "$windows_libs_log"
+  echo "Qt or libsndfile for Windows did not build; the whole log: $windows_libs_log" >&2
+  exit 1
+fi
+grep -h "^time:" "$windows_libs_log" || true
+bash scripts/build-windows-game.sh build-windows-game
+ctest --test-dir build-windows-game --output-on-failure -j "$jobs" --timeout 900
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 # Qt keeps some allocations until exit by design; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

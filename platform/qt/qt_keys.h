@@ -23,7 +23,7 @@ namespace zintar::qt {
 // for 0 or for a key code without a Qt key.
 QKeySequence ToKeySequence(ShortCut shortCut);
 
-// The stored shortcut value (Part 5.1) of a key press, as Windows would
+// The stored shortcut value of a key press, as Windows would
 // give it: the virtual-key code of the key plus Shift, Ctrl and Alt; 0 for
 // a key without a virtual-key code of ToKeySequence's set. A layout that
 // writes Latin letters names the key by its symbol, as Windows' virtual

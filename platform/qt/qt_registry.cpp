@@ -37,10 +37,13 @@ bool SameKey(const std::string& a, std::string_view b) {
 // in their INI file, each value's name led by the key's path.
 constexpr const char* kOldRootSection = "HKEY_LOCAL_MACHINE";
 
+#ifndef Q_OS_WIN
+// A clock rate read from the system's files, as whole MHz.
 std::optional<std::int32_t> Truncated(double mhz) {
   if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
   return static_cast<std::int32_t>(mhz);
 }
+#endif
 
 // One line of the settings file: a blank or comment line, a section, or a
 // `Name=Value` entry, each part trimmed.

@@ -61,13 +61,16 @@ def about_problem(s, ax, ay):
     return None
 
 
-def check_about(game, mx, my, shots=None):
+def check_about(game, mx, my, shots=None, tolerance=0):
+    """The about window, painted, at +170,+200 from the main window's outer
+    corner mx, my (within `tolerance` pixels, where the main window's frame
+    is drawn by another hand than the one that tells the game its size)."""
     box = game.window("О нас")
     ax, ay, aw, ah = box
-    print("about window %d,%d %dx%d" % box)
+    print("about window %d,%d %dx%d, at +%d,+%d" % (box + (ax - mx, ay - my)))
     if (aw, ah) != (224, 170):
         fail("about window is %dx%d" % (aw, ah))
-    if (ax - mx, ay - my) != (170, 200):
+    if abs(ax - mx - 170) > tolerance or abs(ay - my - 200) > tolerance:
         fail("about window at +%d,+%d from the main window" % (ax - mx, ay - my))
     game.wait_screen("the about window painted", lambda s: about_problem(s, ax, ay))
     if shots:

@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""The Windows game, zintar.exe, played under wine as a player plays it.
+
+  e2e_wine.py play GAME_DIR [SHOTS_DIR]
+      Two runs of the game from an unrelated folder, in a wine prefix of
+      the test's own, under Xvfb and openbox, with a private PulseAudio
+      server (wine's own PulseAudio driver takes the game's WASAPI stream to
+      its null sink). The first run closes the credits, starts a game, hits
+      a target (the score changes) and hears the hit sound on the sink; then
+      Ctrl+M hides the menu bar, Ctrl+N the title bar, F1 opens the about
+      window at its place, Ctrl+B switches the transparency on, and "Выход"
+      (Ctrl+X) ends the game. `wine reg query` then finds the five switches
+      under HKEY_CURRENT_USER\\Software\\Kovamo soft\\Zintar; a second run
+      loads and saves them again unchanged.
+  e2e_wine.py installer BUILD_DIR
+      The installer CPack makes (NSIS) run silently under wine, as a user
+      without administrator rights: the game lands in
+      %LOCALAPPDATA%\\Programs\\Zintar with a Start-menu entry and an entry
+      under the installed programs; started from an unrelated folder it
+      plays a hit sound; its uninstaller, run silently, leaves nothing of it
+      behind (files, entry, registry keys).
+  e2e_wine.py statistics GAME_DIR [SHOTS_DIR]
+      A whole game played to the statistics window (as e2e_statistics.py
+      plays the Linux game), with the window's tabs saved to SHOTS_DIR.
+
+GAME_DIR is the game's folder as it is installed or unzipped (zintar.exe,
+its DLLs, platforms/, sound/). With SHOTS_DIR the screenshots are saved
+there, named windows-*.png.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "qt"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "release"))
+import e2e_statistics  # noqa: E402
+from e2e_about_credits import check_about  # noqa: E402
+from e2e_click_target import CLIENT_H, Game, fail, hit_a_target, label_pixels, wait_for  # noqa: E402
+from e2e_window_manager import outer  # noqa: E402
+from e2e_installed import PulseAudio  # noqa: E402
+
+KEY = r"HKEY_CURRENT_USER\Software\Kovamo soft\Zintar"
+SWITCHES = ["SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"]
+
+
+def find_wine():
+    for name in ("wine", "wine64", "wine-stable"):
+        if shutil.which(name):
+            return shutil.which(name)
+    fail("wine is not installed (scripts/setup-deps.sh installs it)")
+
+
+class Wine:
+    """A wine prefix of the test's own, booted once, its server kept up for
+    the test's runs; and the command that starts the game in it."""
+
+    def __init__(self, tmp, game_dir):
+        self.wine = find_wine()
+        self.prefix = os.path.join(tmp, "prefix")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        for k in ("DISPLAY", "WAYLAND_DISPLAY"):
+            self.env.pop(k, None)
+        started = time.monotonic()
+        subprocess.run([self.wine, "wineboot", "--init"], env=self.env, check=True, timeout=300,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.settle()
+        print("wine prefix made in %.1f s" % (time.monotonic() - started))
+        self.launcher = os.path.join(tmp, "zintar-under-wine")
+        if game_dir:
+            self.point_at(game_dir)
+
+    def point_at(self, game_dir):
+        """The game as one program: a script that starts GAME_DIR's zintar.exe
+        in this prefix, for the harness, which starts a program by its path."""
+        with open(self.launcher, "w") as f:
+            f.write("#!/bin/sh\n")
+            for k in ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLOVERRIDES"):
+                f.write("export %s='%s'\n" % (k, self.env[k]))
+            f.write("exec '%s' '%s'\n" % (self.wine, os.path.join(game_dir, "zintar.exe")))
+        os.chmod(self.launcher, 0o755)
+
+    def settle(self):
+        """Waits for the wine server started without a display to end, so that
+        the game's run starts one of its own with the game's display: wine
+        binds a prefix's desktop to the display of the server's first
+        window."""
+        subprocess.run([self.server(), "-w"], env=self.env, capture_output=True, timeout=120)
+
+    def server(self):
+        return shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+
+    def reg(self, *args):
+        r = subprocess.run([self.wine, "reg", *args], env=self.env, capture_output=True, text=True, timeout=120)
+        self.settle()
+        return r.returncode, r.stdout
+
+    def switches(self):
+        """The switches stored in the registry, by name: (type, value)."""
+        code, out = self.reg("query", KEY)
+        if code != 0:
+            return {}
+        found = {}
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) == 3 and parts[0] in SWITCHES:
+                found[parts[0]] = (parts[1], int(parts[2], 16))
+        return found
+
+    def store(self, values):
+        for name, value in values.items():
+            code, out = self.reg("add", KEY, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f")
+            if code != 0:
+                fail("wine reg add %s failed: %s" % (name, out))
+
+    def close(self):
+        subprocess.run([self.server(), "-k"], env=self.env, capture_output=True, timeout=60)
+
+
+def start(wine, workdir, pulse):
+    return Game(wine.launcher, workdir, env=dict(pulse.env, **{k: wine.env[k] for k in ("WINEPREFIX", "WINEDEBUG")}))
+
+
+def key(game, combo):
+    """Presses a key on the main window, once it has the keyboard focus."""
+    game.wait_focus("Zintar")
+    game.xdotool("key", "--clearmodifiers", combo)
+
+
+def first_run(wine, tmp, pulse, shots):
+    workdir = os.path.join(tmp, "elsewhere")
+    os.makedirs(workdir, exist_ok=True)
+    game = start(wine, workdir, pulse)
+    try:
+        mx, my, mw, mh = game.window("Zintar", timeout=60)
+        ox, oy = mx, my + mh - CLIENT_H
+        print("main window %d,%d %dx%d" % (mx, my, mw, mh))
+        game.close_credits()
+        if shots:
+            game.save_shot(os.path.join(shots, "windows-main.png"), (mx, my, mw, mh))
+        quiet, _ = pulse.loudest()
+        before = label_pixels(game.shot(), ox, oy)
+        game.start_game(ox, oy)
+        hit_a_target(game, ox, oy, before)
+        print("a target was hit")
+        level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+        print("loudest before the game %.0f, after the hit %.0f" % (quiet, level))
+        if quiet > 300:
+            fail("the sink was not quiet before the game (%.0f)" % quiet)
+        if shots:
+            game.save_shot(os.path.join(shots, "windows-game.png"), (mx, my, mw, mh))
+
+        # F1: the about window at its place beside the main window.
+        key(game, "F1")
+        wx, wy, _, _ = outer(game, game.window_id("Zintar"))
+        # Wine tells the game the main window's frame by its own measure (a
+        # title bar 3 px taller than openbox's here); the about window keeps
+        # its place against that frame.
+        check_about(game, wx, wy, tolerance=4)
+        close_about(game)
+        # Ctrl+M hides the menu bar: the window keeps its client area, less the bar.
+        key(game, "ctrl+m")
+        wait_for("the menu bar to go", lambda: game.window("Zintar")[3] < mh)
+        print("Ctrl+M: the window is %d px high without its menu bar" % game.window("Zintar")[3])
+        # Ctrl+N hides the title bar: the window manager's frame goes.
+        framed = frame_extents(game)
+        key(game, "ctrl+n")
+        wait_for("the title bar to go", lambda: frame_extents(game) != framed)
+        print("Ctrl+N: frame %s, then %s" % (framed, frame_extents(game)))
+        key(game, "ctrl+b")
+        time.sleep(0.2)
+        key(game, "ctrl+x")
+        wait_for("the game to end", lambda: game.game.poll() is not None, 30)
+        if game.game.returncode != 0:
+            fail("the game ended with status %s" % game.game.returncode)
+    finally:
+        game.close()
+
+
+def frame_extents(game):
+    wid = game.window_id("Zintar")
+    r = subprocess.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], env=game.env, capture_output=True,
+                       text=True, timeout=10)
+    return r.stdout.strip()
+
+
+def close_about(game):
+    wid = game.window_id("О нас")
+    if wid:
+        subprocess.run(["wmctrl", "-i", "-c", wid], env=game.env, timeout=10)
+        game.gone("О нас", timeout=20)
+
+
+def play(game_dir, shots):
+    tmp = tempfile.mkdtemp(prefix="zintar-wine-")
+    wine = pulse = None
+    try:
+        wine = Wine(tmp, game_dir)
+        # Hit sounds on, all else off, as a player who switched them on once.
+        wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
+        pulse = PulseAudio(tmp)
+        first_run(wine, tmp, pulse, shots)
+        stored = wine.switches()
+        print("stored after the first run: %s" % stored)
+        want = {"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 1}
+        if stored != {k: ("REG_DWORD", v) for k, v in want.items()}:
+            fail("the switches stored are %s, not %s" % (stored, want))
+        # The second run loads what the first saved and saves it again.
+        game = start(wine, os.path.join(tmp, "elsewhere"), pulse)
+        try:
+            game.window("Zintar", timeout=60)
+            game.close_credits()
+            key(game, "ctrl+x")
+            wait_for("the game to end", lambda: game.game.poll() is not None, 30)
+        finally:
+            game.close()
+        if wine.switches() != stored:
+            fail("the second run stored %s, not %s" % (wine.switches(), stored))
+
+        print("PASS: played under wine, heard, switches kept between two runs")
+        return 0
+    finally:
+        if pulse:
+            pulse.close()
+        if wine:
+            wine.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def windows_path_of(wine, variable):
+    r = subprocess.run([wine.wine, "cmd", "/c", "echo", "%" + variable + "%"], env=wine.env, capture_output=True,
+                       text=True, timeout=120)
+    return r.stdout.strip()
+
+
+def unix_path_of(wine, path):
+    r = subprocess.run([wine.wine, "winepath", "-u", path], env=wine.env, capture_output=True, text=True,
+                       timeout=120)
+    return r.stdout.strip()
+
+
+def installer(build_dir, _shots):
+    tmp = tempfile.mkdtemp(prefix="zintar-wine-")
+    wine = pulse = game = None
+    try:
+        pkg = os.path.join(tmp, "package")
+        subprocess.run(["cpack", "-G", "NSIS", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", pkg],
+                       check=True, capture_output=True, timeout=600)
+        setup = [os.path.join(pkg, f) for f in os.listdir(pkg) if f.endswith(".exe")]
+        if len(setup) != 1:
+            fail("cpack made %s, not one installer" % os.listdir(pkg))
+        wine = Wine(tmp, None)
+        code = subprocess.run([wine.wine, setup[0], "/S"], env=wine.env, capture_output=True, timeout=300).returncode
+        if code != 0:
+            fail("the installer ended with status %d" % code)
+        local = windows_path_of(wine, "LOCALAPPDATA")
+        folder = unix_path_of(wine, local + "\\Programs\\Zintar")
+        menu = unix_path_of(wine, windows_path_of(wine, "APPDATA") + "\\Microsoft\\Windows\\Start Menu\\Programs\\Zintar")
+        for path in (os.path.join(folder, "zintar.exe"), os.path.join(folder, "Uninstall.exe"),
+                     os.path.join(folder, "platforms", "qwindows.dll"), os.path.join(folder, "sound", "hit.wav"),
+                     os.path.join(menu, "Zintar.lnk")):
+            if not os.path.isfile(path):
+                fail("the installer put no %s" % path)
+        uninstall_key = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zintar"
+        if wine.reg("query", uninstall_key)[0] != 0:
+            fail("the installer made no entry under the installed programs")
+        print("installed into %s" % folder)
+
+        # The installed game, from an unrelated folder, with the hit sound on.
+        wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
+        wine.point_at(folder)
+        pulse = PulseAudio(tmp)
+        workdir = os.path.join(tmp, "elsewhere")
+        os.makedirs(workdir)
+        game = start(wine, workdir, pulse)
+        mx, my, _, mh = game.window("Zintar", timeout=60)
+        ox, oy = mx, my + mh - CLIENT_H
+        game.close_credits()
+        before = label_pixels(game.shot(), ox, oy)
+        game.start_game(ox, oy)
+        hit_a_target(game, ox, oy, before)
+        level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+        print("the installed game was heard: %.0f" % level)
+        key(game, "ctrl+x")
+        wait_for("the game to end", lambda: game.game.poll() is not None, 30)
+        game.close()
+        game = None
+
+        code = subprocess.run([wine.wine, os.path.join(folder, "Uninstall.exe"), "/S"], env=wine.env,
+                              capture_output=True, timeout=300).returncode
+        if code != 0:
+            fail("the uninstaller ended with status %d" % code)
+        # The uninstaller runs on from a copy of itself: wait for its work.
+        wait_for("the game's folder to go", lambda: not os.path.exists(folder), 60)
+        left = [p for p in (folder, menu) if os.path.exists(p)]
+        if left:
+            fail("the uninstaller left %s" % left)
+        for key_left in (uninstall_key, KEY):
+            if wine.reg("query", key_left)[0] == 0:
+                fail("the uninstaller left the registry key %s" % key_left)
+        print("PASS: installed, played with sound, uninstalled without a trace")
+        return 0
+    finally:
+        if game:
+            game.close()
+        if pulse:
+            pulse.close()
+        if wine:
+            wine.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def statistics(game_dir, shots):
+    tmp = tempfile.mkdtemp(prefix="zintar-wine-")
+    wine = pulse = game = None
+    try:
+        wine = Wine(tmp, game_dir)
+        pulse = PulseAudio(tmp)
+        os.makedirs(os.path.join(tmp, "elsewhere"))
+        game = start(wine, os.path.join(tmp, "elsewhere"), pulse)
+        game.window("Zintar", timeout=60)
+        if shots:
+            shots_here = os.path.join(tmp, "shots")
+            os.makedirs(shots_here)
+            status = e2e_statistics.play(game, shots_here)
+            for name in os.listdir(shots_here):
+                shutil.copy(os.path.join(shots_here, name), os.path.join(shots, "windows-" + name))
+            return status
+        return e2e_statistics.play(game, None)
+    finally:
+        if game:
+            game.close()
+        if pulse:
+            pulse.close()
+        if wine:
+            wine.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    modes = {"play": play, "installer": installer, "statistics": statistics}
+    if len(sys.argv) not in (3, 4) or sys.argv[1] not in modes:
+        print(__doc__, file=sys.stderr)
+        return 2
+    shots = sys.argv[3] if len(sys.argv) == 4 else None
+    try:
+        return modes[sys.argv[1]](os.path.abspath(sys.argv[2]), shots)
+    except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as e:
+        print("FAIL: %s" % e, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
