@@ -11,7 +11,9 @@
       window at its place, Ctrl+B switches the transparency on, and "Выход"
       (Ctrl+X) ends the game. `wine reg query` then finds the five switches
       under HKEY_CURRENT_USER\\Software\\Kovamo soft\\Zintar; a second run
-      loads and saves them again unchanged.
+      loads and saves them again unchanged; a switch stored as text makes
+      the error box show at start-up, and that run stores all five as
+      integers again.
   e2e_wine.py installer BUILD_DIR
       The installer CPack makes (NSIS) run silently under wine, as a user
       without administrator rights: the game lands in
@@ -40,7 +42,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "qt"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "release"))
 import e2e_statistics  # noqa: E402
 from e2e_about_credits import check_about  # noqa: E402
-from e2e_click_target import CLIENT_H, Game, fail, hit_a_target, label_pixels, wait_for  # noqa: E402
+from e2e_click_target import CLIENT_H, CLIENT_W, Game, fail, hit_a_target, label_pixels, wait_for  # noqa: E402
 from e2e_window_manager import outer  # noqa: E402
 from e2e_installed import PulseAudio  # noqa: E402
 
@@ -117,6 +119,11 @@ class Wine:
             code, out = self.reg("add", KEY, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f")
             if code != 0:
                 fail("wine reg add %s failed: %s" % (name, out))
+
+    def store_text(self, name, text):
+        code, out = self.reg("add", KEY, "/v", name, "/t", "REG_SZ", "/d", text, "/f")
+        if code != 0:
+            fail("wine reg add %s failed: %s" % (name, out))
 
     def close(self):
         subprocess.run([self.server(), "-k"], env=self.env, capture_output=True, timeout=60)
@@ -222,7 +229,31 @@ def play(game_dir, shots):
         if wine.switches() != stored:
             fail("the second run stored %s, not %s" % (wine.switches(), stored))
 
-        print("PASS: played under wine, heard, switches kept between two runs")
+        # A switch stored as text is of the wrong type: the error box comes
+        # at start-up, before the main window; that switch and the ones
+        # after it keep their design state (off), and the save at the end
+        # stores all five as integers again.
+        wine.store_text("SoundMiss", "1")
+        game = start(wine, os.path.join(tmp, "elsewhere"), pulse)
+        try:
+            def error_box():
+                r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zintar$"], env=game.env,
+                                   capture_output=True, text=True, timeout=10)
+                boxes = [w for w in r.stdout.split() if game.geometry(w)[2] != CLIENT_W]
+                return boxes[0] if boxes and game.focused() == boxes[0] else None
+            box = game.wait_for("the error box at start-up, with the focus", error_box, timeout=60)
+            print("error box %d,%d %dx%d" % game.geometry(box))
+            game.xdotool("key", "Return")
+            game.close_credits()
+            key(game, "ctrl+x")
+            wait_for("the game to end", lambda: game.game.poll() is not None, 30)
+        finally:
+            game.close()
+        mended = wine.switches()
+        want = dict(stored, SoundMiss=("REG_DWORD", 0), SoundReward=("REG_DWORD", 0), BendForm=("REG_DWORD", 0))
+        if mended != want:
+            fail("after a value of the wrong type the run stored %s, not %s" % (mended, want))
+        print("PASS: played under wine, heard, switches kept between two runs, a wrong type shown and mended")
         return 0
     finally:
         if pulse:
