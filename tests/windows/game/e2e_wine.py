@@ -30,6 +30,7 @@ its DLLs, platforms/, sound/). With SHOTS_DIR the screenshots are saved
 there, named windows-*.png.
 """
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -133,60 +134,82 @@ def start(wine, workdir, pulse):
     return Game(wine.launcher, workdir, env=dict(pulse.env, **{k: wine.env[k] for k in ("WINEPREFIX", "WINEDEBUG")}))
 
 
+class Stage(contextlib.ExitStack):
+    """What each mode plays on: a temporary folder, a wine prefix in it and a
+    private PulseAudio server, all ended with the mode, and the games it
+    starts with them."""
+
+    def __init__(self, game_dir):
+        super().__init__()
+        self.tmp = tempfile.mkdtemp(prefix="zintar-wine-")
+        self.callback(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.wine = Wine(self.tmp, game_dir)
+        self.callback(self.wine.close)
+        self.pulse = None
+        self.workdir = os.path.join(self.tmp, "elsewhere")
+        os.makedirs(self.workdir)
+
+    def hear(self):
+        self.pulse = PulseAudio(self.tmp)
+        self.callback(self.pulse.close)
+
+    def start(self):
+        """The game in the unrelated folder; ended with the stage at the latest."""
+        game = start(self.wine, self.workdir, self.pulse)
+        self.callback(game.close)
+        return game
+
+
 def key(game, combo):
     """Presses a key on the main window, once it has the keyboard focus."""
     game.wait_focus("Zintar")
     game.xdotool("key", "--clearmodifiers", combo)
 
 
-def first_run(wine, tmp, pulse, shots):
-    workdir = os.path.join(tmp, "elsewhere")
-    os.makedirs(workdir, exist_ok=True)
-    game = start(wine, workdir, pulse)
-    try:
-        mx, my, mw, mh = game.window("Zintar", timeout=60)
-        ox, oy = mx, my + mh - CLIENT_H
-        print("main window %d,%d %dx%d" % (mx, my, mw, mh))
-        game.close_credits()
-        if shots:
-            game.save_shot(os.path.join(shots, "windows-main.png"), (mx, my, mw, mh))
-        quiet, _ = pulse.loudest()
-        before = label_pixels(game.shot(), ox, oy)
-        game.start_game(ox, oy)
-        hit_a_target(game, ox, oy, before)
-        print("a target was hit")
-        level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
-        print("loudest before the game %.0f, after the hit %.0f" % (quiet, level))
-        if quiet > 300:
-            fail("the sink was not quiet before the game (%.0f)" % quiet)
-        if shots:
-            game.save_shot(os.path.join(shots, "windows-game.png"), (mx, my, mw, mh))
+def first_run(stage, shots):
+    pulse = stage.pulse
+    game = stage.start()
+    mx, my, mw, mh = game.window("Zintar", timeout=60)
+    ox, oy = mx, my + mh - CLIENT_H
+    print("main window %d,%d %dx%d" % (mx, my, mw, mh))
+    game.close_credits()
+    if shots:
+        game.save_shot(os.path.join(shots, "windows-main.png"), (mx, my, mw, mh))
+    quiet, _ = pulse.loudest()
+    before = label_pixels(game.shot(), ox, oy)
+    game.start_game(ox, oy)
+    hit_a_target(game, ox, oy, before)
+    print("a target was hit")
+    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+    print("loudest before the game %.0f, after the hit %.0f" % (quiet, level))
+    if quiet > 300:
+        fail("the sink was not quiet before the game (%.0f)" % quiet)
+    if shots:
+        game.save_shot(os.path.join(shots, "windows-game.png"), (mx, my, mw, mh))
 
-        # F1: the about window at its place beside the main window.
-        key(game, "F1")
-        wx, wy, _, _ = outer(game, game.window_id("Zintar"))
-        # Wine tells the game the main window's frame by its own measure (a
-        # title bar 3 px taller than openbox's here); the about window keeps
-        # its place against that frame.
-        check_about(game, wx, wy, tolerance=4)
-        close_about(game)
-        # Ctrl+M hides the menu bar: the window keeps its client area, less the bar.
-        key(game, "ctrl+m")
-        wait_for("the menu bar to go", lambda: game.window("Zintar")[3] < mh)
-        print("Ctrl+M: the window is %d px high without its menu bar" % game.window("Zintar")[3])
-        # Ctrl+N hides the title bar: the window manager's frame goes.
-        framed = frame_extents(game)
-        key(game, "ctrl+n")
-        wait_for("the title bar to go", lambda: frame_extents(game) != framed)
-        print("Ctrl+N: frame %s, then %s" % (framed, frame_extents(game)))
-        key(game, "ctrl+b")
-        time.sleep(0.2)
-        key(game, "ctrl+x")
-        wait_for("the game to end", lambda: game.game.poll() is not None, 30)
-        if game.game.returncode != 0:
-            fail("the game ended with status %s" % game.game.returncode)
-    finally:
-        game.close()
+    # F1: the about window at its place beside the main window.
+    key(game, "F1")
+    wx, wy, _, _ = outer(game, game.window_id("Zintar"))
+    # Wine tells the game the main window's frame by its own measure (a
+    # title bar 3 px taller than openbox's here); the about window keeps
+    # its place against that frame.
+    check_about(game, wx, wy, tolerance=4)
+    close_about(game)
+    # Ctrl+M hides the menu bar: the window keeps its client area, less the bar.
+    key(game, "ctrl+m")
+    wait_for("the menu bar to go", lambda: game.window("Zintar")[3] < mh)
+    print("Ctrl+M: the window is %d px high without its menu bar" % game.window("Zintar")[3])
+    # Ctrl+N hides the title bar: the window manager's frame goes.
+    framed = frame_extents(game)
+    key(game, "ctrl+n")
+    wait_for("the title bar to go", lambda: frame_extents(game) != framed)
+    print("Ctrl+N: frame %s, then %s" % (framed, frame_extents(game)))
+    key(game, "ctrl+b")
+    time.sleep(0.2)
+    key(game, "ctrl+x")
+    wait_for("the game to end", lambda: game.game.poll() is not None, 30)
+    if game.game.returncode != 0:
+        fail("the game ended with status %s" % game.game.returncode)
 
 
 def frame_extents(game):
@@ -204,28 +227,23 @@ def close_about(game):
 
 
 def play(game_dir, shots):
-    tmp = tempfile.mkdtemp(prefix="zintar-wine-")
-    wine = pulse = None
-    try:
-        wine = Wine(tmp, game_dir)
+    with Stage(game_dir) as stage:
+        wine = stage.wine
         # Hit sounds on, all else off, as a player who switched them on once.
         wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
-        pulse = PulseAudio(tmp)
-        first_run(wine, tmp, pulse, shots)
+        stage.hear()
+        first_run(stage, shots)
         stored = wine.switches()
         print("stored after the first run: %s" % stored)
         want = {"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 1}
         if stored != {k: ("REG_DWORD", v) for k, v in want.items()}:
             fail("the switches stored are %s, not %s" % (stored, want))
         # The second run loads what the first saved and saves it again.
-        game = start(wine, os.path.join(tmp, "elsewhere"), pulse)
-        try:
-            game.window("Zintar", timeout=60)
-            game.close_credits()
-            key(game, "ctrl+x")
-            wait_for("the game to end", lambda: game.game.poll() is not None, 30)
-        finally:
-            game.close()
+        game = stage.start()
+        game.window("Zintar", timeout=60)
+        game.close_credits()
+        key(game, "ctrl+x")
+        wait_for("the game to end", lambda: game.game.poll() is not None, 30)
         if wine.switches() != stored:
             fail("the second run stored %s, not %s" % (wine.switches(), stored))
 
@@ -234,33 +252,25 @@ def play(game_dir, shots):
         # after it keep their design state (off), and the save at the end
         # stores all five as integers again.
         wine.store_text("SoundMiss", "1")
-        game = start(wine, os.path.join(tmp, "elsewhere"), pulse)
-        try:
-            def error_box():
-                r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zintar$"], env=game.env,
-                                   capture_output=True, text=True, timeout=10)
-                boxes = [w for w in r.stdout.split() if game.geometry(w)[2] != CLIENT_W]
-                return boxes[0] if boxes and game.focused() == boxes[0] else None
-            box = game.wait_for("the error box at start-up, with the focus", error_box, timeout=60)
-            print("error box %d,%d %dx%d" % game.geometry(box))
-            game.xdotool("key", "Return")
-            game.close_credits()
-            key(game, "ctrl+x")
-            wait_for("the game to end", lambda: game.game.poll() is not None, 30)
-        finally:
-            game.close()
+        game = stage.start()
+
+        def error_box():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zintar$"], env=game.env,
+                               capture_output=True, text=True, timeout=10)
+            boxes = [w for w in r.stdout.split() if game.geometry(w)[2] != CLIENT_W]
+            return boxes[0] if boxes and game.focused() == boxes[0] else None
+        box = game.wait_for("the error box at start-up, with the focus", error_box, timeout=60)
+        print("error box %d,%d %dx%d" % game.geometry(box))
+        game.xdotool("key", "Return")
+        game.close_credits()
+        key(game, "ctrl+x")
+        wait_for("the game to end", lambda: game.game.poll() is not None, 30)
         mended = wine.switches()
         want = dict(stored, SoundMiss=("REG_DWORD", 0), SoundReward=("REG_DWORD", 0), BendForm=("REG_DWORD", 0))
         if mended != want:
             fail("after a value of the wrong type the run stored %s, not %s" % (mended, want))
         print("PASS: played under wine, heard, switches kept between two runs, a wrong type shown and mended")
         return 0
-    finally:
-        if pulse:
-            pulse.close()
-        if wine:
-            wine.close()
-        shutil.rmtree(tmp, ignore_errors=True)
 
 
 def windows_path_of(wine, variable):
@@ -276,16 +286,14 @@ def unix_path_of(wine, path):
 
 
 def installer(build_dir, _shots):
-    tmp = tempfile.mkdtemp(prefix="zintar-wine-")
-    wine = pulse = game = None
-    try:
-        pkg = os.path.join(tmp, "package")
+    with Stage(None) as stage:
+        wine = stage.wine
+        pkg = os.path.join(stage.tmp, "package")
         subprocess.run(["cpack", "-G", "NSIS", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", pkg],
                        check=True, capture_output=True, timeout=600)
         setup = [os.path.join(pkg, f) for f in os.listdir(pkg) if f.endswith(".exe")]
         if len(setup) != 1:
             fail("cpack made %s, not one installer" % os.listdir(pkg))
-        wine = Wine(tmp, None)
         code = subprocess.run([wine.wine, setup[0], "/S"], env=wine.env, capture_output=True, timeout=300).returncode
         if code != 0:
             fail("the installer ended with status %d" % code)
@@ -305,10 +313,9 @@ def installer(build_dir, _shots):
         # The installed game, from an unrelated folder, with the hit sound on.
         wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
         wine.point_at(folder)
-        pulse = PulseAudio(tmp)
-        workdir = os.path.join(tmp, "elsewhere")
-        os.makedirs(workdir)
-        game = start(wine, workdir, pulse)
+        stage.hear()
+        pulse = stage.pulse
+        game = stage.start()
         mx, my, _, mh = game.window("Zintar", timeout=60)
         ox, oy = mx, my + mh - CLIENT_H
         game.close_credits()
@@ -319,8 +326,6 @@ def installer(build_dir, _shots):
         print("the installed game was heard: %.0f" % level)
         key(game, "ctrl+x")
         wait_for("the game to end", lambda: game.game.poll() is not None, 30)
-        game.close()
-        game = None
 
         code = subprocess.run([wine.wine, os.path.join(folder, "Uninstall.exe"), "/S"], env=wine.env,
                               capture_output=True, timeout=300).returncode
@@ -336,41 +341,21 @@ def installer(build_dir, _shots):
                 fail("the uninstaller left the registry key %s" % key_left)
         print("PASS: installed, played with sound, uninstalled without a trace")
         return 0
-    finally:
-        if game:
-            game.close()
-        if pulse:
-            pulse.close()
-        if wine:
-            wine.close()
-        shutil.rmtree(tmp, ignore_errors=True)
 
 
 def statistics(game_dir, shots):
-    tmp = tempfile.mkdtemp(prefix="zintar-wine-")
-    wine = pulse = game = None
-    try:
-        wine = Wine(tmp, game_dir)
-        pulse = PulseAudio(tmp)
-        os.makedirs(os.path.join(tmp, "elsewhere"))
-        game = start(wine, os.path.join(tmp, "elsewhere"), pulse)
+    with Stage(game_dir) as stage:
+        stage.hear()
+        game = stage.start()
         game.window("Zintar", timeout=60)
-        if shots:
-            shots_here = os.path.join(tmp, "shots")
-            os.makedirs(shots_here)
-            status = e2e_statistics.play(game, shots_here)
-            for name in os.listdir(shots_here):
-                shutil.copy(os.path.join(shots_here, name), os.path.join(shots, "windows-" + name))
-            return status
-        return e2e_statistics.play(game, None)
-    finally:
-        if game:
-            game.close()
-        if pulse:
-            pulse.close()
-        if wine:
-            wine.close()
-        shutil.rmtree(tmp, ignore_errors=True)
+        if not shots:
+            return e2e_statistics.play(game, None)
+        shots_here = os.path.join(stage.tmp, "shots")
+        os.makedirs(shots_here)
+        status = e2e_statistics.play(game, shots_here)
+        for name in os.listdir(shots_here):
+            shutil.copy(os.path.join(shots_here, name), os.path.join(shots, "windows-" + name))
+        return status
 
 
 def main():
