@@ -27,8 +27,6 @@ namespace zintar::qt {
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
 // The game's sounds last about a second; a file that plays longer than
 // this is no sound of the game's, and decoding it at start-up would hold
 // the game up and fill the memory: a few bytes at a rate of 1 Hz make an
