@@ -88,6 +88,13 @@ def machine():
     return cpu, os.cpu_count(), platform.release(), qt
 
 
+def wine_version():
+    try:
+        return subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip() or "wine"
+    except OSError:
+        return "wine"
+
+
 def tick_table(out, title, game, floor, peer, peer_floor):
     g, f, p, pf = figures(game), figures(floor), figures(peer), figures(peer_floor)
     out.append(f"### {title}\n")
@@ -123,6 +130,9 @@ def tick_table(out, title, game, floor, peer, peer_floor):
 
 GAME_RUNS = (("game-idle", "idle, no clicks"), ("game-clicks", "idle, clicking"),
              ("game-busy", "one core busy, no clicks"))
+# The Windows game under wine: its timers and sound output are the Windows
+# code, the kernel under them is Linux.
+WINE_RUNS = (("wine-idle", "under wine: idle, no clicks"), ("wine-clicks", "under wine: idle, clicking"))
 BASELINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "statistics-before.json")
 
 
@@ -152,7 +162,7 @@ def statistics_table(out, docs):
         out.append(f"Before: {before['code']}.\n")
     out.append("| run | game over → first paint (ms) | before (ms) | RSS then (MiB) | before (MiB) |")
     out.append("|---|---|---|---|---|")
-    for name, label in GAME_RUNS:
+    for name, label in GAME_RUNS + WINE_RUNS:
         d = docs[name]
         if not d:
             continue
@@ -171,8 +181,10 @@ def main():
     folder = sys.argv[1]
     docs = {n: load(folder, n) for n in ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor",
                                          "peer-idle", "peer-idle-floor", "game-busy", "game-busy-floor",
-                                         "peer-busy", "peer-busy-floor"]}
+                                         "peer-busy", "peer-busy-floor", "wine-idle", "wine-idle-floor",
+                                         "wine-clicks", "wine-clicks-floor"]}
     cpu, cores, kernel, qt = machine()
+    wine_floor = next((docs[n].get("timer") for n in ("wine-idle-floor", "wine-clicks-floor") if docs[n]), None)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     try:  # noted by bench/run.sh as the run began
         with open(os.path.join(folder, "commit"), encoding="utf-8") as f:
@@ -192,6 +204,11 @@ def main():
            "- Floor: eight timers sleeping with clock_nanosleep to absolute due times, launched 100 ms apart, "
            "each going through the eight intervals, 56 ticks at each, for the length of one game.",
            "- Peer: the same eight-timer schedule on setInterval in a page (bench/peer).",
+           "- Under wine: the Windows game (mingw-w64, Qt for Windows) with the Windows build of the bench in "
+           f"{wine_version()}, on the same display and audio server; its timers are the Windows timer source "
+           "and its sound the WASAPI output (through wine's PulseAudio driver). Its floor is the same "
+           f"eight-timer loop as a Windows program: {wine_floor or 'not run'}. Its clicks are put on the "
+           "recorder's clock by asking that clock over a pipe (the round trip that came back soonest).",
            ""]
     if os.environ.get("ZINTAR_BENCH_NOTE"):  # what the person running the bench says of its conditions
         out.insert(len(out) - 1, f"- Conditions: {os.environ['ZINTAR_BENCH_NOTE']}")
@@ -203,13 +220,16 @@ def main():
                          docs["game-clicks-floor"], None, None)
     misses += tick_table(out, "One core kept busy by a second process, no clicks", docs["game-busy"],
                          docs["game-busy-floor"], docs["peer-busy"], docs["peer-busy-floor"])
+    misses += tick_table(out, "Under wine: the Windows game, idle machine, no clicks", docs["wine-idle"],
+                         docs["wine-idle-floor"], None, None)
+    misses += tick_table(out, "Under wine: the Windows game, idle machine, a scripted player clicking",
+                         docs["wine-clicks"], docs["wine-clicks-floor"], None, None)
 
     out.append("## Whole game\n")
     out.append("| run | start click → statistics window (ms) | virtual time (ms) | ratio | within 0.1 % "
                "| CPU (% of one core) | under 5 % | peak RSS (MiB) | score (virtual replay) |")
     out.append("|---|---|---|---|---|---|---|---|---|")
-    for name, label in (("game-idle", "idle, no clicks"), ("game-clicks", "idle, clicking"),
-                        ("game-busy", "one core busy, no clicks")):
+    for name, label in GAME_RUNS + WINE_RUNS:
         d = docs[name]
         if not d:
             continue
@@ -232,22 +252,25 @@ def main():
     out.append("| run | process start → first paint of the main window (ms) | under 300 ms "
                "| wake-ups/s idle at the start picture | under 5 |")
     out.append("|---|---|---|---|---|")
-    for name in ("game-idle", "game-clicks", "game-busy"):
+    for name in ("game-idle", "game-clicks", "game-busy", "wine-idle", "wine-clicks"):
         d = docs[name]
         if not d:
             continue
-        ok_fp = d["first_paint_ms"] < 300
-        ok_wu = d["idle_wakeups_per_s"] < 5
+        fp, wu = d["first_paint_ms"], d["idle_wakeups_per_s"]
+        ok_fp = fp is not None and fp < 300
+        ok_wu = wu is not None and wu < 5
         if not ok_fp:
             misses.append(f"first frame ({name})")
-        if not ok_wu:
+        if wu is not None and not ok_wu:
             misses.append(f"idle wake-ups ({name})")
-        out.append(f"| {name} | {d['first_paint_ms']:.0f} | {mark(ok_fp)} | {d['idle_wakeups_per_s']:.1f} "
-                   f"| {mark(ok_wu)} |")
+        out.append(f"| {name} | {ms(fp, 0)} | {mark(ok_fp)} | {ms(wu, 1)} "
+                   f"| {mark(ok_wu) if wu is not None else 'not counted'} |")
     idle_seconds = next((docs[n]["idle_seconds"] for n in ("game-idle", "game-clicks", "game-busy") if docs[n]), "?")
     out.append("\nProcess start is the kernel's start time of the process (10 ms clock ticks); wake-ups are the "
                f"context switches of all the game's threads over {idle_seconds} s "
-               "at the start picture, 2 s after the credits window closed.\n")
+               "at the start picture, 2 s after the credits window closed. Under wine, process start is the "
+               "creation time wine gives the process (after wine itself has started), and a process's context "
+               "switches are not counted.\n")
 
     out.append("## Allocations during a game\n")
     for name in ("game-idle", "game-clicks", "game-busy"):
@@ -270,35 +293,44 @@ def main():
             out.append(f"  - Qt adapter: {s['count']} × {s['where']}")
         for s in a["other_sites"][:5]:
             out.append(f"  - {s['count']} × {s['where']}")
+    if any(docs[n] for n, _ in WINE_RUNS):
+        out.append("- Under wine the bench does not count allocations: each Windows library has an operator new "
+                   "of its own, which the bench's cannot replace.")
     out.append("")
 
     out.append("## Click to sound\n")
-    d = docs["game-clicks"]
-    if d and d.get("sound_latency"):
-        lat = [m for m in d["sound_latency"]]
-        plain = [m["latency_ms"] for m in lat if m["latency_ms"] is not None and not m["cut_off"]]
-        cut = [m["latency_ms"] for m in lat if m["latency_ms"] is not None and m["cut_off"]]
-        cut_ann = [m for m in lat if m["cut_off"] and "hit.wav" not in m["sound"]]
-        missing = sum(1 for m in lat if m["latency_ms"] is None)
+    runs = [(label, docs[name]) for name, label in (("game-clicks", "Linux game"),
+                                                    ("wine-clicks", "Windows game under wine"))
+            if docs[name] and docs[name].get("sound_latency")]
+    if runs:
         out.append("Time from the click that hit a target to the first sample of the sound it started, as it "
                    "came out of the null sink (recorded from its monitor, each sample timed by the arrival of "
                    "its chunk at the recorder; the null sink hands its monitor a block of a few milliseconds at a "
                    "time, some of it ahead of the moment it stands for, so a figure near zero may come out "
                    "slightly below it). Goal: under 30 ms.\n")
-        out.append("| sounds | count | median (ms) | max (ms) | under 30 ms |")
-        out.append("|---|---|---|---|---|")
-        for label, v in (("started in silence", plain), ("cutting off a playing sound", cut)):
-            if v:
-                ok = max(v) < 30
-                if not ok:
-                    misses.append(f"click-to-sound latency ({label})")
-                out.append(f"| {label} | {len(v)} | {statistics.median(v):.1f} | {max(v):.1f} | {mark(ok)} |")
+        out.append("| game | sounds | count | median (ms) | max (ms) | under 30 ms |")
+        out.append("|---|---|---|---|---|---|")
+        notes = []
+        for game, d in runs:
+            lat = d["sound_latency"]
+            plain = [m["latency_ms"] for m in lat if m["latency_ms"] is not None and not m["cut_off"]]
+            cut = [m["latency_ms"] for m in lat if m["latency_ms"] is not None and m["cut_off"]]
+            for label, v in (("started in silence", plain), ("cutting off a playing sound", cut)):
+                if v:
+                    ok = max(v) < 30
+                    if not ok:
+                        misses.append(f"click-to-sound latency ({game}, {label})")
+                    out.append(f"| {game} | {label} | {len(v)} | {statistics.median(v):.1f} | {max(v):.1f} "
+                               f"| {mark(ok)} |")
+            for m in lat:
+                if m["cut_off"] and "hit.wav" not in m["sound"]:
+                    notes.append(f"- {game}: announcement {m['sound']} cutting off a playing sound at "
+                                 f"{m['t_ms'] / 1000:.1f} s: {ms(m['latency_ms'], 1)} ms")
+            missing = sum(1 for m in lat if m["latency_ms"] is None)
+            if missing:
+                notes.append(f"- {game}: {missing} sound(s) not found in the recording.")
         out.append("")
-        for m in cut_ann:
-            out.append(f"- announcement {m['sound']} cutting off a playing sound at {m['t_ms'] / 1000:.1f} s: "
-                       f"{ms(m['latency_ms'], 1)} ms")
-        if missing:
-            out.append(f"- {missing} sound(s) not found in the recording.")
+        out.extend(notes)
         out.append("")
     else:
         out.append("Not measured in this run.\n")

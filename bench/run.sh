@@ -6,8 +6,14 @@
 # core kept busy by a second process:
 #   - the real game (no clicks; and, idle only, with a scripted player),
 #     each beside the clock_nanosleep floor of the same moment;
-#   - the web peer in headless Chromium, beside its own floor.
-# Then it writes bench/results.md from what was measured. About 15 minutes.
+#   - the web peer in headless Chromium, beside its own floor;
+#   - the Windows game under wine, idle (no clicks, and with the scripted
+#     player), each beside the floor of a Windows program under wine: the
+#     Windows build of the bench, built with the Windows game
+#     (scripts/build-windows-game.sh, Qt for Windows included when its
+#     cache is cold), in a folder made as the player's is.
+# Then it writes bench/results.md from what was measured. About 25 minutes
+# with a warm Qt cache.
 #
 #   bash bench/run.sh                  # everything, then bench/results.md
 #   ZINTAR_BENCH_PHASES="game-clicks" bash bench/run.sh   # some phases only
@@ -22,8 +28,8 @@ bash bench/setup.sh
 BUILD=${ZINTAR_BENCH_BUILD:-$ROOT/build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target zintar_timing_bench zintar_sounds
-BENCH=$BUILD/bench/zintar_timing_bench
-PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy"}
+BENCH=$BUILD/bench/timing/zintar_timing_bench
+PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy wine-idle wine-clicks"}
 RESULTS=${ZINTAR_BENCH_RESULTS:-$ROOT/bench/results.md}
 
 OUT=$(mktemp -d /tmp/zintar-bench.XXXXXX)
@@ -36,6 +42,7 @@ fi
 echo "$commit" > "$OUT/commit"
 pids=()
 cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
@@ -75,6 +82,35 @@ run_game() {  # NAME [--clicks]
   echo "== $1 ($(date +%T))"
   (cd "$BUILD" && "$BENCH" game "$OUT/$1.json" --floor "$OUT/$1-floor.json" "${@:2}")
 }
+# The Windows game and the Windows bench in one folder, made as the player's
+# is, and a wine prefix of their own; done once, before the first wine phase.
+WINE_GAME=""
+prepare_wine() {
+  [ -n "$WINE_GAME" ] && return
+  echo "== building the Windows game and bench ($(date +%T))"
+  local wbuild=${ZINTAR_BENCH_WINDOWS_BUILD:-$ROOT/build-windows-game}
+  bash scripts/build-windows-game.sh "$wbuild" > "$OUT/windows-build.log" 2>&1 ||
+    { tail -n 40 "$OUT/windows-build.log"; exit 1; }
+  local qt
+  qt=$(bash scripts/build-qt-windows.sh)
+  WINE_GAME=$OUT/wine-game
+  cmake --install "$wbuild" --prefix "$WINE_GAME" > /dev/null
+  cp "$wbuild/zintar_timing_bench.exe" "$qt/bin/Qt6Test.dll" "$WINE_GAME/"
+  export WINEPREFIX=$OUT/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # Booted without a display: wine binds a prefix's desktop to the display
+  # of its server's first window, which must be the bench's.
+  env -u DISPLAY wine wineboot --init > /dev/null 2>&1
+  wineserver -w
+}
+# A Linux path as the Windows bench reads it: wine's drive Z: is the root.
+windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
+run_wine() {  # NAME [--clicks]
+  prepare_wine
+  echo "== $1 ($(date +%T))"
+  (cd "$WINE_GAME" && "$BENCH" wine-game "$OUT/$1.json" "$OUT/$1-windows.json" "${@:2}" -- \
+    wine zintar_timing_bench.exe game "$(windows_path "$OUT/$1-windows.json")" \
+    --floor "$(windows_path "$OUT/$1-floor.json")" --clock-from-stdin "${@:2}")
+}
 run_peer() {  # NAME
   echo "== $1 ($(date +%T))"
   "$BENCH" floor "$OUT/$1-floor.json" "$GAME_SECONDS" &
@@ -90,6 +126,8 @@ for phase in $PHASES; do
     peer-idle) run_peer peer-idle ;;
     game-busy) start_busy; run_game game-busy; stop_busy ;;
     peer-busy) start_busy; run_peer peer-busy; stop_busy ;;
+    wine-idle) run_wine wine-idle ;;
+    wine-clicks) run_wine wine-clicks --clicks ;;
     *) echo "unknown phase $phase" >&2; exit 2 ;;
   esac
 done

@@ -5,6 +5,7 @@
 // allocation can be put down to the code that asked for it.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,10 @@ std::uint64_t OtherThreadAllocations();
 // the table was full.
 std::vector<AllocStack> AllocationStacks();
 std::uint64_t DroppedStacks();
+
+// The allocations of the given stacks put down to the code that asked for
+// each (the game's, the Qt adapter's, the bench's, Qt's and the system's),
+// with the places that asked most (alloc_report.cpp).
+nlohmann::ordered_json DescribeAllocations(const std::vector<AllocStack>& stacks, std::uint64_t total);
 
 }  // namespace zintar::bench
