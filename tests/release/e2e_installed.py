@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The game installed as a player has it, played from an unrelated folder.
 
-  e2e_installed.py prefix BUILD_DIR [pulseaudio|pipewire]
+  e2e_installed.py prefix BUILD_DIR [pulseaudio|pipewire|none]
       `cmake --install` into a fresh prefix; runs PREFIX/bin/zintar.
-  e2e_installed.py deb BUILD_DIR [pulseaudio|pipewire]
+  e2e_installed.py deb BUILD_DIR [pulseaudio|pipewire|none]
       builds the Debian package with CPack, checks it with lintian (no
       error), installs it with `apt-get install ./zintar_....deb`, runs
       /usr/games/zintar, then purges it and checks that the machine is as it
@@ -17,7 +17,8 @@ null sink as its audio device: PulseAudio (the default), or PipeWire with
 wireplumber and pipewire-pulse (tools/audio/pipewire_server.py). The test
 closes the credits, starts a game, hits a target and checks that the hit
 sound was heard on the sink: the installed game found its installed sounds
-and played them on that server.
+and played them on that server. With `none` there is no sound server at all:
+the hit must still count and the game play on, silent.
 """
 
 import array
@@ -121,19 +122,31 @@ def play(exe, server):
             f.write("[HKEY_LOCAL_MACHINE]\n")
             for name, value in SWITCHES.items():
                 f.write("Software\\Kovamo%%20soft\\Zintar\\%s=%d\n" % (name, value))
-        sound = SoundServer(tmp, server)
-        game = Game(exe, workdir, env=dict(sound.env, XDG_CONFIG_HOME=config))
+        if server == "none":
+            # The game's stage names a sound server that is not there.
+            game = Game(exe, workdir, env={"XDG_CONFIG_HOME": config})
+        else:
+            sound = SoundServer(tmp, server)
+            game = Game(exe, workdir, env=dict(sound.env, XDG_CONFIG_HOME=config))
         mx, my, mw, mh = game.window("Zintar")
         ox, oy = mx, my + mh - CLIENT_H
         game.close_credits()
         zero = label_pixels(wait_main_window(game, ox, oy), ox, oy)
-        quiet, _ = sound.loudest()
-        print("loudest before the game: %.0f" % quiet)
-        if quiet > 300:
-            fail("the sink was not quiet before the game (%.0f)" % quiet)
+        if sound:
+            quiet, _ = sound.loudest()
+            print("loudest before the game: %.0f" % quiet)
+            if quiet > 300:
+                fail("the sink was not quiet before the game (%.0f)" % quiet)
         game.start_game(ox, oy)
         hit_a_target(game, ox, oy, zero)
         print("a target was hit")
+        if not sound:
+            time.sleep(2)  # the hit sound's time, played by the clock
+            game.check_running()
+            print("no sound server: the hit counted and the game plays on")
+            with open(os.path.join(game.tmp, "game.log"), errors="replace") as f:
+                print("the game said on standard error: %s" % (f.read().strip() or "nothing"))
+            return
 
         def heard():
             level, seconds = sound.loudest()
@@ -244,7 +257,7 @@ def prefix(build, server):
 
 def main():
     if (len(sys.argv) not in (3, 4) or sys.argv[1] not in ("prefix", "deb")
-            or sys.argv[3:] not in ([], ["pulseaudio"], ["pipewire"])):
+            or sys.argv[3:] not in ([], ["pulseaudio"], ["pipewire"], ["none"])):
         print(__doc__, file=sys.stderr)
         return 2
     server = sys.argv[3] if len(sys.argv) == 4 else "pulseaudio"
