@@ -104,6 +104,7 @@ class Stack:
         self.pids = os.path.join(self.runtime, "stack.pids")
         self.bus = os.path.join(self.runtime, "bus")
         self.pulse = os.path.join(self.runtime, "pulse", "native")
+        self.pipewire = os.path.join(self.runtime, "pipewire-0")
         self.started = time.monotonic()
         self.servers = []  # (name, Popen), in the order they were started
         self.ready = False
@@ -158,7 +159,7 @@ class Stack:
         except (OSError, ValueError):
             old = []
         self.wait("the servers of the stack killed before to end", lambda: not any(alive(p) for p in old))
-        for stale in (self.bus, self.pulse, self.pids):
+        for stale in (self.bus, self.pipewire, self.pulse, self.pids):
             if os.path.lexists(stale):
                 os.unlink(stale)
         for folder in ("home", "state", "data", self.logs):
@@ -186,7 +187,7 @@ class Stack:
                                    "--config-file=" + os.path.join(self.runtime, "session-bus.conf")])
         self.wait("the session bus", lambda: os.path.exists(self.bus))
         self.start("pipewire", ["pipewire"])
-        self.wait("pipewire's socket", lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")))
+        self.wait("pipewire's socket", lambda: os.path.exists(self.pipewire))
         self.start("wireplumber", ["wireplumber"])
         self.start("pipewire-pulse", ["pipewire-pulse"])
         self.wait("pipewire-pulse's socket", lambda: os.path.exists(self.pulse))
