@@ -15,6 +15,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data x11-xserver-utils imagemagick
   libpulse-dev pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber dbus-daemon
   fonts-dejavu-core fonts-liberation
   espeak-ng sox libsox-fmt-base
   python3

@@ -5,6 +5,8 @@
 // output is recorded and measured.
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -267,60 +269,108 @@ TEST(SoundDecoding, AFileLongerThanTenSecondsGivesNoClip) {
 
 // ---------------------------------------------------------------- real device
 
-// A private PulseAudio server with a null sink "nullsink", in a runtime
-// folder of its own, on which this process's audio plays. It can be
+// The sound servers a player's desktop may have, each tried by the tests
+// that play on a real server.
+enum class ServerKind {
+  PulseAudio,  // pulseaudio itself
+  PipeWire,    // pipewire with wireplumber, reached through pipewire-pulse
+};
+
+const char* ServerName(ServerKind kind) { return kind == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire"; }
+void PrintTo(ServerKind kind, std::ostream* os) { *os << ServerName(kind); }
+
+// A private sound server of either kind with a null sink "nullsink", in a
+// runtime folder of its own, on which this process's audio plays. It can be
 // killed, stalled and started again on the same socket, as a player's
-// session does to its sound server.
+// session does to its sound server. PipeWire runs as a stack of servers
+// (tools/audio/pipewire_server.py): killing it kills them all at once, and
+// it counts as started only once a tone played to its default sink is heard
+// on the null sink's monitor. The servers are killed with this process,
+// however it ends.
 class AudioServer {
  public:
-  AudioServer() { QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+  explicit AudioServer(ServerKind kind) : kind_(kind) {
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   ~AudioServer() { Stop(); }
   AudioServer(const AudioServer&) = delete;
   AudioServer& operator=(const AudioServer&) = delete;
 
-  // Starts the server and waits for its socket; empty when it runs, else
-  // why it does not.
+  // Starts the server and waits until it plays; empty when it runs, else
+  // why it does not. This process's audio then goes to it.
   std::string Start() {
-    const QString pulse = QStandardPaths::findExecutable("pulseaudio");
-    if (pulse.isEmpty()) return "pulseaudio is not installed";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime_.path());
     env.remove("PULSE_SERVER");
     server_.setProcessEnvironment(env);
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
-                          "--load=module-native-protocol-unix"});
-    const bool up =
-        QTest::qWaitFor([&] { return QFile::exists(Socket()) || server_.state() == QProcess::NotRunning; }, 8000) &&
-        QFile::exists(Socket());
-    if (!up) return "pulseaudio did not start: " + QString::fromLocal8Bit(server_.readAll()).toStdString();
-    // This process's audio goes to that server.
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    qputenv("PULSE_SERVER", ("unix:" + Socket()).toLocal8Bit());
+    // A process group of its own, to be stalled whole; gone with this process.
+    server_.setChildProcessModifier([] {
+      ::setsid();
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    if (kind_ == ServerKind::PulseAudio) {
+      const QString pulse = QStandardPaths::findExecutable("pulseaudio");
+      if (pulse.isEmpty()) return "pulseaudio is not installed";
+      server_.setProcessChannelMode(QProcess::MergedChannels);
+      server_.start(pulse, {"--daemonize=no", "-n", "--exit-idle-time=-1", "--load=module-null-sink sink_name=nullsink",
+                            "--load=module-native-protocol-unix"});
+      const bool up =
+          QTest::qWaitFor([&] { return QFile::exists(Socket()) || server_.state() == QProcess::NotRunning; }, 8000) &&
+          QFile::exists(Socket());
+      if (!up) return "pulseaudio did not start: " + QString::fromLocal8Bit(server_.readAll()).toStdString();
+    } else {
+      // The stack's own deadline is 20 s; it says why when it runs out.
+      server_.setProcessChannelMode(QProcess::SeparateChannels);
+      server_.start(ZINTAR_PYTHON, {ZINTAR_PIPEWIRE_SERVER, runtime_.path()});
+      QByteArray said;
+      const bool up = QTest::qWaitFor(
+          [&] {
+            said += server_.readAllStandardOutput();
+            return said.contains("ready\n") || server_.state() == QProcess::NotRunning;
+          },
+          30000);
+      if (!up || !said.contains("ready\n")) {
+        const QString why = QString::fromLocal8Bit(server_.readAllStandardError()).trimmed();
+        Stop();
+        return why.isEmpty() ? "the PipeWire server did not start within 30 s" : why.toStdString();
+      }
+    }
+    Use();
     return {};
   }
-  // The server dies at once, as in a crash; its socket goes with it.
+  // This process's audio, and the recordings it makes, go to this server.
+  void Use() const {
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qputenv("PULSE_SERVER", Address().toLocal8Bit());
+  }
+  // The server dies at once, as in a crash; for PipeWire, every server of
+  // the stack, pipewire-pulse, the session manager and pipewire itself.
   void Kill() {
     if (server_.state() == QProcess::NotRunning) return;
-    server_.kill();
-    server_.waitForFinished(5000);
-    QFile::remove(Socket());
+    if (kind_ == ServerKind::PulseAudio) {
+      server_.kill();
+      server_.waitForFinished(5000);
+      QFile::remove(Socket());  // its socket goes with it
+      return;
+    }
+    ::kill(static_cast<pid_t>(server_.processId()), SIGUSR1);
+    if (!server_.waitForFinished(10000)) KillGroup();
   }
   // The server stops answering, and answers again.
-  void Stall() { ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP); }
-  void Resume() { ::kill(static_cast<pid_t>(server_.processId()), SIGCONT); }
+  void Stall() { Signal(SIGSTOP); }
+  void Resume() { Signal(SIGCONT); }
   void Stop() {
     if (server_.state() == QProcess::NotRunning) return;
     Resume();
     server_.terminate();
-    if (!server_.waitForFinished(5000)) {
-      server_.kill();
-      server_.waitForFinished(2000);
-    }
+    if (!server_.waitForFinished(15000)) KillGroup();
   }
   // The application names of the server's clients, pactl and the like included.
   QStringList Clients() {
     QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", Address());
+    pactl.setProcessEnvironment(env);
     pactl.start("pactl", {"list", "clients"});
     pactl.waitForFinished(5000);
     QStringList names;
@@ -332,6 +382,16 @@ class AudioServer {
 
  private:
   QString Socket() const { return runtime_.filePath("pulse/native"); }
+  QString Address() const { return "unix:" + Socket(); }
+  void Signal(int signal) {
+    if (server_.state() != QProcess::NotRunning) ::kill(-static_cast<pid_t>(server_.processId()), signal);
+  }
+  void KillGroup() {
+    Signal(SIGKILL);
+    server_.waitForFinished(5000);
+  }
+
+  ServerKind kind_;
   QTemporaryDir runtime_;
   QProcess server_;
 };
@@ -402,26 +462,42 @@ Heard Analyse(audio::MonitorRecorder& recorder, const std::vector<int>& tones) {
   return ::testing::AssertionSuccess();
 }
 
-// One server shared by the tests of one run (Qt's audio devices stay bound
-// to the first server they meet), and a recording of its null sink for each
-// test. Skips the tests when the server cannot start here, unless it
-// is required.
-class RealDevice : public ::testing::TestWithParam<SoundOutput> {
- protected:
-  static void SetUpTestSuite() {
-    server_ = new AudioServer;
-    Skipped() = server_->Start();
-  }
+// A server and an output for the sounds to play on.
+struct Device {
+  ServerKind server;
+  SoundOutput output;
+};
+void PrintTo(const Device& device, std::ostream* os) {
+  *os << ServerName(device.server) << (device.output == SoundOutput::Best ? ", PulseOutput" : ", QtAudioSink");
+}
 
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
+// One server of each kind shared by the tests of one run (Qt's audio
+// devices stay bound to the first server they meet), and a recording of its
+// null sink for each test. Skips the tests when the server cannot start
+// here, unless it is required.
+class RealDevice : public ::testing::TestWithParam<Device> {
+ protected:
+  static void TearDownTestSuite() { Servers().clear(); }
 
   void SetUp() override {
-    if (!Skipped().empty()) {
-      if (AudioRequired()) FAIL() << Skipped();
-      GTEST_SKIP() << Skipped();
+    const Device device = GetParam();
+    Shared& shared = Servers()[device.server];
+    if (!shared.server) {
+      shared.server = std::make_unique<AudioServer>(device.server);
+      shared.why = shared.server->Start();
+    }
+    if (!shared.why.empty()) {
+      if (AudioRequired()) FAIL() << shared.why;
+      GTEST_SKIP() << shared.why;
+    }
+    shared.server->Use();
+    if (device.output == SoundOutput::QtAudioSink) {
+      // CTest runs each test in a process of its own; a run of several
+      // tests in one process hears the Qt audio sink on one server only.
+      static const ServerKind qtSinkServer = device.server;
+      if (qtSinkServer != device.server)
+        GTEST_SKIP() << "Qt's audio devices are bound to the " << ServerName(qtSinkServer)
+                     << " server this process met first; run this test alone";
     }
     ASSERT_TRUE(Record(recorder_));
   }
@@ -430,11 +506,13 @@ class RealDevice : public ::testing::TestWithParam<SoundOutput> {
 
   Heard Analyse(const std::vector<int>& tones) { return testing::Analyse(recorder_, tones); }
 
-  static inline AudioServer* server_ = nullptr;
-  // Why the tests are skipped; empty when they run.
-  static std::string& Skipped() {
-    static std::string why;
-    return why;
+  struct Shared {
+    std::unique_ptr<AudioServer> server;
+    std::string why;  // why the server does not run; empty when it does
+  };
+  static std::map<ServerKind, Shared>& Servers() {
+    static std::map<ServerKind, Shared> servers;
+    return servers;
   }
   audio::MonitorRecorder recorder_;
 };
@@ -447,10 +525,10 @@ TEST_P(RealDevice, WholeClipsCutOffsAndDropsAreWhatIsHeard) {
   folder.AddTone("d1100.wav", 1100, 500);
   folder.AddTone("e1320.wav", 1320, 400);
   SoundOptions o;
-  o.output = GetParam();
+  o.output = GetParam().output;
   QtSoundPlayer player(o);
   ASSERT_TRUE(Connected(player));
-  EXPECT_STREQ(player.OutputName(), GetParam() == SoundOutput::Best ? "PulseAudio" : "Qt audio sink");
+  EXPECT_STREQ(player.OutputName(), o.output == SoundOutput::Best ? "PulseAudio" : "Qt audio sink");
   auto playOut = [&] {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !player.Playing(); }, 5000));
     QTest::qWait(300);
@@ -488,7 +566,7 @@ TEST_P(RealDevice, ASoundAskedForInSilenceIsHeardAtOnce) {
   SoundFolder folder;
   folder.AddTone("a440.wav", 440, 150);
   SoundOptions o;
-  o.output = GetParam();
+  o.output = GetParam().output;
   QtSoundPlayer player(o);
   ASSERT_TRUE(Connected(player));
   std::vector<std::int64_t> asked;
@@ -508,26 +586,33 @@ TEST_P(RealDevice, ASoundAskedForInSilenceIsHeardAtOnce) {
   }
   std::sort(ms.begin(), ms.end());
   const double median = ms[ms.size() / 2];
-  std::printf("%s: heard %.1f ms after the request (median of %zu; %.1f to %.1f)\n", player.OutputName(), median,
-              ms.size(), ms.front(), ms.back());
+  std::printf("the %s output on the %s server: heard %.1f ms after the request (median of %zu; %.1f to %.1f)\n",
+              player.OutputName(), ServerName(GetParam().server), median, ms.size(), ms.front(), ms.back());
   // The Qt audio sink plays each sound behind the buffer of silence it is
   // kept fed with; the game's own output has no such wait.
-  EXPECT_LT(median, GetParam() == SoundOutput::Best ? 60.0 : 300.0);
+  EXPECT_LT(median, o.output == SoundOutput::Best ? 60.0 : 300.0);
 }
 
-// The game's own output, and the Qt audio sink it falls back on where there
-// is no PulseAudio.
-INSTANTIATE_TEST_SUITE_P(Outputs, RealDevice, ::testing::Values(SoundOutput::Best, SoundOutput::QtAudioSink),
-                         [](const ::testing::TestParamInfo<SoundOutput>& param) {
-                           return std::string(param.param == SoundOutput::Best ? "PulseAudio" : "QtAudioSink");
+// The game's own output, and the Qt audio sink it falls back on where the
+// sound server does not answer, on either server.
+INSTANTIATE_TEST_SUITE_P(Servers, RealDevice,
+                         ::testing::Values(Device{ServerKind::PulseAudio, SoundOutput::Best},
+                                           Device{ServerKind::PulseAudio, SoundOutput::QtAudioSink},
+                                           Device{ServerKind::PipeWire, SoundOutput::Best},
+                                           Device{ServerKind::PipeWire, SoundOutput::QtAudioSink}),
+                         [](const ::testing::TestParamInfo<Device>& param) {
+                           return std::string(ServerName(param.param.server)) +
+                                  (param.param.output == SoundOutput::Best ? "_PulseOutput" : "_QtAudioSink");
                          });
 
 // ---------------------------------------------------------------- a server that comes and goes
 
-// Each test has a server of its own, which it kills, stalls or starts again
-// while the player runs, as a player's session may do to its sound server.
-class ServerComesAndGoes : public ::testing::Test {
+// Each test has a server of its own, of each kind, which it kills, stalls or
+// starts again while the player runs, as a player's session may do to its
+// sound server.
+class ServerComesAndGoes : public ::testing::TestWithParam<ServerKind> {
  protected:
+  ServerComesAndGoes() : server_(GetParam()) {}
   void SetUp() override {
     const std::string why = server_.Start();
     if (!why.empty()) {
@@ -552,10 +637,12 @@ class ServerComesAndGoes : public ::testing::Test {
   SoundFolder folder_;
 };
 
-// The server dies while a long sound plays: the game goes on by its clock,
+// The server dies while a long sound plays (PipeWire: the whole stack, as
+// when pipewire itself dies and takes pipewire-pulse with it, or the
+// player's session restarts it): the game goes on by its clock,
 // the one-voice rules still hold, and once the server is back a later
 // sound is heard; one line tells the loss and one the return.
-TEST_F(ServerComesAndGoes, ASoundAfterTheServerReturnsIsHeard) {
+TEST_P(ServerComesAndGoes, ASoundAfterTheServerReturnsIsHeard) {
   ::testing::internal::CaptureStderr();
   auto player = Player();
   ASSERT_TRUE(Connected(*player));
@@ -598,7 +685,7 @@ TEST_F(ServerComesAndGoes, ASoundAfterTheServerReturnsIsHeard) {
 // A server that takes connections but does not answer holds up the start
 // no longer than the output's short deadline; the player comes up silent,
 // keeps the rules by the clock, and is heard once the server answers.
-TEST_F(ServerComesAndGoes, AStalledServerDoesNotHoldUpTheStart) {
+TEST_P(ServerComesAndGoes, AStalledServerDoesNotHoldUpTheStart) {
   server_.Stall();
   QElapsedTimer took;
   took.start();
@@ -625,7 +712,7 @@ TEST_F(ServerComesAndGoes, AStalledServerDoesNotHoldUpTheStart) {
 // stops with it), while the server is gone (no try to reconnect outlives
 // it), while it waits for a stalled server. Nothing of it stays on the
 // server afterwards.
-TEST_F(ServerComesAndGoes, ThePlayerCanGoAtAnyMoment) {
+TEST_P(ServerComesAndGoes, ThePlayerCanGoAtAnyMoment) {
   const auto ours = [this] { return server_.Clients().filter("Zintar").size(); };
   {
     SCOPED_TRACE("while a sound plays");
@@ -664,6 +751,11 @@ TEST_F(ServerComesAndGoes, ThePlayerCanGoAtAnyMoment) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return ours() == 0; }, 5000)) << "the connection outlived the player";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerComesAndGoes, ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+                         [](const ::testing::TestParamInfo<ServerKind>& param) {
+                           return std::string(ServerName(param.param));
+                         });
 
 }  // namespace
 }  // namespace zintar::qt::testing

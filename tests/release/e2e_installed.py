@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The game installed as a player has it, played from an unrelated folder.
 
-  e2e_installed.py prefix BUILD_DIR
+  e2e_installed.py prefix BUILD_DIR [pulseaudio|pipewire|none]
       `cmake --install` into a fresh prefix; runs PREFIX/bin/zintar.
-  e2e_installed.py deb BUILD_DIR
+  e2e_installed.py deb BUILD_DIR [pulseaudio|pipewire|none]
       builds the Debian package with CPack, checks it with lintian (no
       error), installs it with `apt-get install ./zintar_....deb`, runs
       /usr/games/zintar, then purges it and checks that the machine is as it
@@ -12,15 +12,19 @@
       skipped (exit status 77).
 
 Either way the game starts in an empty folder, under Xvfb and openbox, with
-the hit sounds switched on in its settings and a private PulseAudio server
-with a null sink as its audio device. The test closes the credits, starts a
-game, hits a target and checks that the hit sound was heard on the sink:
-the installed game found its installed sounds.
+the hit sounds switched on in its settings and a private sound server with a
+null sink as its audio device: PulseAudio (the default), or PipeWire with
+wireplumber and pipewire-pulse (tools/audio/pipewire_server.py). The test
+closes the credits, starts a game, hits a target and checks that the hit
+sound was heard on the sink: the installed game found its installed sounds
+and played them on that server. With `none` there is no sound server at all:
+the hit must still count and the game play on, silent.
 """
 
 import array
 import math
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -37,24 +41,41 @@ RATE = 44100
 SWITCHES = {"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0}
 
 
-class PulseAudio:
-    """A private PulseAudio server with a null sink, and a recording of its monitor."""
+PIPEWIRE_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "audio",
+                               "pipewire_server.py")
 
-    def __init__(self, tmp):
-        self.runtime = os.path.join(tmp, "pulse-runtime")
+
+class SoundServer:
+    """A private sound server with a null sink, and a recording of its monitor.
+    `kind` is "pulseaudio" or "pipewire"."""
+
+    def __init__(self, tmp, kind):
+        self.runtime = os.path.join(tmp, "sound-runtime")
         os.mkdir(self.runtime, 0o700)
         self.raw = os.path.join(tmp, "rec.raw")
         self.read, self.best = 0, 0.0  # samples of the recording looked at, and the loudest of them
+        self.recorder = None
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         env.pop("PULSE_SERVER", None)
-        self.server = subprocess.Popen(
-            ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
-             "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         self.socket = os.path.join(self.runtime, "pulse", "native")
-        wait_for("pulseaudio to start", lambda: os.path.exists(self.socket) or self.server.poll() is not None)
-        if self.server.poll() is not None:
-            fail("pulseaudio ended with status %s" % self.server.returncode)
+        if kind == "pulseaudio":
+            self.server = subprocess.Popen(
+                ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
+                 "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"],
+                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+            wait_for("pulseaudio to start", lambda: os.path.exists(self.socket) or self.server.poll() is not None)
+            if self.server.poll() is not None:
+                fail("pulseaudio ended with status %s" % self.server.returncode)
+        else:
+            # The server says "ready" once a tone played to its default sink
+            # is heard on the null sink's monitor, or why it did not start.
+            self.server = subprocess.Popen([sys.executable, PIPEWIRE_SERVER, self.runtime], env=env,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                           preexec_fn=die_with_parent)
+            ready, _, _ = select.select([self.server.stdout], [], [], 30)
+            if not ready or self.server.stdout.readline() != "ready\n":
+                self.close()
+                fail(self.server.stderr.read().strip() or "the PipeWire server did not start within 30 s")
         self.env = {"XDG_RUNTIME_DIR": self.runtime, "PULSE_SERVER": "unix:" + self.socket}
         self.recorder = subprocess.Popen(
             ["parec", "-d", "nullsink.monitor", "--format=s16le", "--rate=%d" % RATE, "--channels=2",
@@ -79,18 +100,19 @@ class PulseAudio:
 
     def close(self):
         for p in (self.recorder, self.server):
-            if p.poll() is None:
+            if p and p.poll() is None:
                 p.terminate()
                 try:
-                    p.wait(timeout=5)
+                    p.wait(timeout=15)  # PipeWire's stack stops its servers one by one
                 except subprocess.TimeoutExpired:
                     p.kill()
+                    p.wait()
 
 
-def play(exe):
+def play(exe, server):
     """Starts the installed game in an empty folder and hits a target with the hit sound on."""
     tmp = tempfile.mkdtemp(prefix="zintar-installed-")
-    pulse = game = None
+    sound = game = None
     try:
         workdir = os.path.join(tmp, "elsewhere")
         config = os.path.join(tmp, "config")
@@ -100,32 +122,44 @@ def play(exe):
             f.write("[HKEY_LOCAL_MACHINE]\n")
             for name, value in SWITCHES.items():
                 f.write("Software\\Kovamo%%20soft\\Zintar\\%s=%d\n" % (name, value))
-        pulse = PulseAudio(tmp)
-        game = Game(exe, workdir, env=dict(pulse.env, XDG_CONFIG_HOME=config))
+        if server == "none":
+            # The game's stage names a sound server that is not there.
+            game = Game(exe, workdir, env={"XDG_CONFIG_HOME": config})
+        else:
+            sound = SoundServer(tmp, server)
+            game = Game(exe, workdir, env=dict(sound.env, XDG_CONFIG_HOME=config))
         mx, my, mw, mh = game.window("Zintar")
         ox, oy = mx, my + mh - CLIENT_H
         game.close_credits()
         zero = label_pixels(wait_main_window(game, ox, oy), ox, oy)
-        quiet, _ = pulse.loudest()
-        print("loudest before the game: %.0f" % quiet)
-        if quiet > 300:
-            fail("the sink was not quiet before the game (%.0f)" % quiet)
+        if sound:
+            quiet, _ = sound.loudest()
+            print("loudest before the game: %.0f" % quiet)
+            if quiet > 300:
+                fail("the sink was not quiet before the game (%.0f)" % quiet)
         game.start_game(ox, oy)
         hit_a_target(game, ox, oy, zero)
         print("a target was hit")
+        if not sound:
+            time.sleep(2)  # the hit sound's time, played by the clock
+            game.check_running()
+            print("no sound server: the hit counted and the game plays on")
+            with open(os.path.join(game.tmp, "game.log"), errors="replace") as f:
+                print("the game said on standard error: %s" % (f.read().strip() or "nothing"))
+            return
 
         def heard():
-            level, seconds = pulse.loudest()
+            level, seconds = sound.loudest()
             return (level, seconds) if level >= 1000 else None
         level, seconds = game.wait_for("the hit sound on the sink (a 20 ms level of 1000 or more)", heard,
-                                       state=lambda: "loudest %.0f in %.1f s recorded" % pulse.loudest())
+                                       state=lambda: "loudest %.0f in %.1f s recorded" % sound.loudest())
         print("loudest after the hit: %.0f in %.1f s recorded" % (level, seconds))
         game.check_running()
     finally:
         if game:
             game.close()
-        if pulse:
-            pulse.close()
+        if sound:
+            sound.close()
         shutil.rmtree(tmp, ignore_errors=True)
 
 
@@ -139,7 +173,7 @@ def is_installed(name):
     return r.returncode == 0 and "install ok installed" in r.stdout
 
 
-def deb(build):
+def deb(build, server):
     if os.geteuid() == 0:
         sudo = []
     elif shutil.which("sudo") and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode == 0:
@@ -186,7 +220,7 @@ def deb(build):
         print("installed %d paths in %.0f s" % (len(files), time.monotonic() - phase))
 
         phase = time.monotonic()
-        play("/usr/games/zintar")
+        play("/usr/games/zintar", server)
         print("played in %.0f s" % (time.monotonic() - phase))
         phase = time.monotonic()
 
@@ -210,25 +244,27 @@ def deb(build):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-def prefix(build):
+def prefix(build, server):
     tmp = tempfile.mkdtemp(prefix="zintar-prefix-")
     try:
         subprocess.run(["cmake", "--install", build, "--prefix", tmp], check=True, stdout=subprocess.DEVNULL,
                        timeout=120)
-        play(os.path.join(tmp, "bin", "zintar"))
+        play(os.path.join(tmp, "bin", "zintar"), server)
         return 0
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("prefix", "deb"):
+    if (len(sys.argv) not in (3, 4) or sys.argv[1] not in ("prefix", "deb")
+            or sys.argv[3:] not in ([], ["pulseaudio"], ["pipewire"], ["none"])):
         print(__doc__, file=sys.stderr)
         return 2
+    server = sys.argv[3] if len(sys.argv) == 4 else "pulseaudio"
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     started = time.monotonic()
     try:
-        rc = (prefix if sys.argv[1] == "prefix" else deb)(os.path.abspath(sys.argv[2]))
+        rc = (prefix if sys.argv[1] == "prefix" else deb)(os.path.abspath(sys.argv[2]), server)
     except (AssertionError, subprocess.SubprocessError, OSError) as e:
         print("FAIL: %s" % e, file=sys.stderr)
         return 1

@@ -1,0 +1,2 @@
+-- No Bluetooth device either.
+bluez_monitor.enabled = false
