@@ -363,16 +363,15 @@ def main():
 - Allocations: none by the game's own code while a game runs; the Qt adapter's are listed above with
   where they come from.
 - Under wine: a Windows program's waitable timer is served by the wine server process, so the floor of a
-  Windows program there is the wine server's, not the kernel's: its median deviation lies around half a
-  millisecond (0.4 to 0.8 ms in this run), where the Linux floor's lies near 0.01 ms. The Windows game's
-  ticks follow that floor's median. Much of what the game asks of wine (its windows, the sound device, the
-  timers) goes through that one server process, a likely reason, not proven here, why its stalls under
-  load are longer than on Linux.
+  Windows program there is the wine server's, not the kernel's (compare the floor columns of the wine
+  tables with those of the Linux ones). The Windows game's ticks follow that floor's median. Much of
+  what the game asks of wine (its windows, the sound device, the timers) goes through that one server
+  process, a likely reason, not proven here, why its stalls under load are longer than on Linux.
   Sound goes from the WASAPI output through wine's PulseAudio driver, whose own period and buffer come
   before the null sink; a sound that cuts off another is not found in the recording there (the bench
   finds a sound by its first samples, unchanged, and finds none at those two moments), which was not
-  looked into further. Wine's Windows bench and the Linux recorder read one clock: their offset, asked
-  at the start click and at the end, moved by 1.3 µs at most over a game.
+  looked into further. The offset between the Windows bench's clock and the recorder's is asked at the
+  start click and at the end; each document keeps both (`clock`).
 """)
     print("\n".join(out))
 
