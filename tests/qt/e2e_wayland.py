@@ -25,9 +25,10 @@ desktop starts it, and the test checks:
 What weston's X window manager does differently, and the test does not
 hold against the game: it frames each window in an X window of its own
 with an invisible 32-pixel shadow margin and sets no _NET_FRAME_EXTENTS;
-it draws every window opaque, whatever opacity the window asks for; and it
+it draws every window opaque, whatever opacity the window asks for; it
 maps a window shown again 32 pixels up and left of where it last was,
-whatever place the window asks for (the test prints both).
+whatever place the window asks for (the test prints both); and a click on
+the main window raises it over a window shown modally.
 
 weston runs on the x11 backend, in a window of its own Xvfb display, with
 the pixman renderer (no GPU needed). Its headless backend has no seat:
