@@ -258,15 +258,16 @@ def play(game, shots):
     if not pid or int(pid.group(1)) != game.game.pid:
         fail("the main window belongs to process %s, not to the game's %d" % (pid and pid.group(1), game.game.pid))
 
-    # The credits window greets the player. weston frames every window in a
-    # window of its own with an invisible shadow margin; a borderless window
-    # has the margin alone, which tells its size.
-    # Both windows painted on one screenshot: weston has mapped the main
-    # window and stacked the credits over it.
+    # The credits window greets the player. Both windows are painted on one
+    # screenshot once weston has mapped the main window and stacked the
+    # credits over it.
     def main_and_credits_problem(screen, box):
         main = game.window("Zintar")
         return credits_problem(screen, box) or frame_problem(screen, main[0], main[1] + main[3] - CLIENT_H)
     credits = placed(game, "Licensing", main_and_credits_problem)
+    # weston frames every window in a window of its own with an invisible
+    # shadow margin; a borderless window has the margin alone, which tells
+    # its size.
     cf = frame_window(game, game.window_id("Licensing"))
     shadow = (cf[2] - credits[2]) // 2
     if (cf[0] + shadow, cf[1] + shadow, cf[3] - 2 * shadow) != (credits[0], credits[1], credits[3]):
