@@ -62,6 +62,12 @@ from e2e_click_target import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, Game, die_
 from e2e_about_credits import about_problem, green_pixels  # noqa: E402
 from e2e_keys import settings  # noqa: E402
 
+# Xvfb has a strip below weston's output where the pointer leaves weston's
+# window: weston's x11 backend takes the pointer's place from the X server
+# only when the pointer enters its window, and moves it by the differences
+# of later motions.
+XVFB_SCREEN = (SCREEN[0], SCREEN[1] + 32)
+OUTSIDE = (SCREEN[0] // 2, SCREEN[1] + 16)
 SOCKET = "wayland-zintar"  # in the test's own runtime folder, so no other session has it
 CLOSE_BOX_FROM_RIGHT = 20  # the middle of weston's close box, from the right edge of its frame
 SWITCHES = ("SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm")
@@ -87,7 +93,7 @@ class WestonDesktop(Game):
     def start_desktop(self):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % XVFB_SCREEN, "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         os.close(write_fd)
         with os.fdopen(read_fd) as r:
@@ -133,7 +139,7 @@ class WestonDesktop(Game):
                                capture_output=True, text=True, timeout=10)
             return r.stdout.split()[0] if r.stdout.split() else None
         # One pixel of the desktop is one pixel of Xvfb only while weston's
-        # output window covers Xvfb from its corner at scale 1.
+        # output window lies on Xvfb from its corner at scale 1.
         out = self.geometry_on(self.input_env, wait_for("weston's output window", output_window))
         if out != (0, 0) + SCREEN:
             fail("weston's output is at %s on Xvfb, not at 0,0 %dx%d" % ((out,) + SCREEN))
@@ -172,6 +178,12 @@ class WestonDesktop(Game):
         info = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
         return tuple(int(info[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
                                                     "Height"))
+
+    def click(self, x, y):
+        """A click at x, y on the desktop. The pointer comes from outside
+        weston's window, so that weston takes its place whatever it made of
+        earlier motions."""
+        self.xdotool("mousemove", str(OUTSIDE[0]), str(OUTSIDE[1]), "mousemove", str(x), str(y), "click", "1")
 
     def xdotool(self, *args, timeout=15):
         """Input as a player gives it: to weston's screen, which passes it on."""
@@ -232,23 +244,12 @@ def placed(game, title, problem):
                          state=lambda: last and "%s at %s" % (last[1], last[0]))
 
 
-def click_until_gone(game, title, point):
-    """Clicks at point until the window of that title goes, a click every
-    few seconds, and returns how many it took. A click that weston takes
-    before it gives the window the pointer is lost, as a player's would be."""
-    clicks = [0]
-    next_click = [0.0]
-
-    def closed():
-        if game.window_id(title) is None:
-            return True
-        if time.monotonic() >= next_click[0]:
-            game.click(*point)
-            clicks[0] += 1
-            next_click[0] = time.monotonic() + 3.0
-        return False
-    game.wait_for("a click at %d,%d to close the %s window" % (point + (title,)), closed)
-    return clicks[0]
+def changed(before, after, box):
+    """The share of the pixels in box that differ between two screenshots."""
+    x0, y0, w, h = box
+    differ = sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+                 if before.rgb(x, y) != after.rgb(x, y))
+    return differ / (((w + 1) // 2) * ((h + 1) // 2))
 
 
 def play(game, shots):
@@ -279,8 +280,8 @@ def play(game, shots):
           "frame: left %d, title bar %d" % (mx, my, mw, mh, mf, shadow, corner[0], corner[1],
                                             requested_place(game, main_id), mx - corner[0], my - corner[1]))
     print("credits window %d,%d %dx%d" % credits)
-    clicks = click_until_gone(game, "Licensing", (credits[0] + OK_PICTURE[0], credits[1] + OK_PICTURE[1]))
-    print("the credits window closed after %d click(s) on its Ok picture" % clicks)
+    game.click(credits[0] + OK_PICTURE[0], credits[1] + OK_PICTURE[1])
+    game.gone("Licensing")
     game.wait_focus("Zintar")
 
     # A game with a hit.
@@ -330,6 +331,7 @@ def play(game, shots):
 
     # Ctrl+S: the statistics window laid over the main window, its frame
     # where the main window's frame is. Closed with its close box.
+    before = game.shot()
     game.xdotool("key", "ctrl+s")
     stats_id = game.wait_for("the statistics window", lambda: game.window_id("Statistica"))
     sf = game.wait_for("the statistics window framed over the main window",
@@ -339,11 +341,14 @@ def play(game, shots):
           % (game.window("Statistica") + (sf, requested_place(game, stats_id))))
     # weston draws the close box 20 pixels left of the frame's right edge,
     # in the middle of the title bar.
-    # A click that comes before weston shows the window lands on the main
-    # window's title bar, which does nothing there.
+    # weston places the frame window before it shows the window: wait until
+    # the window's tab bar covers the main window's menu bar, where no
+    # target of the game under way comes.
+    sx, sy, sw, _ = game.window("Statistica")
+    game.wait_for("the statistics window painted", lambda: changed(before, game.shot(), (sx, sy, sw, 20)) > 0.5)
     title_bar = my - corner[1]
-    click_until_gone(game, "Statistica", (sf[0] + sf[2] - shadow - CLOSE_BOX_FROM_RIGHT,
-                                          sf[1] + shadow + title_bar // 2))
+    game.click(sf[0] + sf[2] - shadow - CLOSE_BOX_FROM_RIGHT, sf[1] + shadow + title_bar // 2)
+    game.gone("Statistica")
     game.wait_focus("Zintar")
 
     # Ctrl+B flips "прозрачность", Ctrl+X ends the game, which saves the switches.
