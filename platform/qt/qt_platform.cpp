@@ -40,8 +40,16 @@ QString LongTimeFormat() {
 
 }  // namespace
 
+std::optional<std::string> SessionPlatform(const std::function<std::string(const char* name)>& variable) {
+  if (!variable("QT_QPA_PLATFORM").empty()) return std::nullopt;
+  if (variable("WAYLAND_DISPLAY").empty() || variable("DISPLAY").empty()) return std::nullopt;
+  return "xcb";
+}
+
 void PrepareToolkit() {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  const auto platform = SessionPlatform([](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+  if (platform) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
 }
 
 QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {

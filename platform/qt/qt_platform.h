@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,19 @@ class SessionEnd;
 // memory: with shared memory, each repaint first waits until the X server
 // has read the last frame, and a target's tick that falls due meanwhile
 // waits with it. A target's frame is some tens of kilobytes. The player's own
-// QT_XCB_NO_MITSHM setting, if any, stands.
+// QT_XCB_NO_MITSHM setting, if any, stands. The windowing platform is the
+// one SessionPlatform chooses.
 void PrepareToolkit();
+
+// The Qt platform plugin the game asks for on the player's session, or
+// nothing to leave the choice to Qt. On a Wayland session that also serves
+// X (XWayland) the game runs as an X client: a native Wayland client cannot
+// place its windows, so the about window could not open at its offset from
+// the main window nor the statistics window over it. The player's own
+// QT_QPA_PLATFORM always stands; a session with Wayland alone gets Qt's
+// default. `variable` gives an environment variable's value, empty when the
+// variable is unset; an empty value counts as unset, as it does for Qt.
+std::optional<std::string> SessionPlatform(const std::function<std::string(const char* name)>& variable);
 
 struct QtOptions {
   // The INI file of the registry accessor; empty: "Kovamo soft/Zintar.ini"

@@ -1,6 +1,7 @@
-// The Qt adapter's non-window parts: shortcut keys, the registry accessor
-// on its settings file, the clock, the error box, errors raised by handlers,
-// and the order in which windows are destroyed.
+// The Qt adapter's non-window parts: the platform the game asks Qt for on
+// the player's session, shortcut keys, the registry accessor on its
+// settings file, the clock, the error box, errors raised by handlers, and
+// the order in which windows are destroyed.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,6 +42,85 @@ TEST(ShortcutKeys, StoredValuesBecomeQtKeySequences) {
   for (auto [value, text] : cases) EXPECT_EQ(ToKeySequence(value), QKeySequence(QString::fromLatin1(text))) << value;
   EXPECT_TRUE(ToKeySequence(0).isEmpty());
   EXPECT_TRUE(ToKeySequence(kCtrl | 0xFF).isEmpty());  // no such key
+}
+
+// ---------------------------------------------------------------- session
+
+TEST(SessionPlatform, XWaylandUnlessThePlayerChoseOrTheSessionHasNoX) {
+  struct Case {
+    const char* session;
+    std::map<std::string, std::string> environment;
+    std::optional<std::string> platform;
+  };
+  const Case cases[] = {
+      {"Wayland with XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, "xcb"},
+      {"Wayland with XWayland, a Wayland session type",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}},
+       "xcb"},
+      {"the player chose native Wayland",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}},
+       std::nullopt},
+      {"the player chose a list",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland;xcb"}},
+       std::nullopt},
+      {"the player chose xcb himself",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb"}},
+       std::nullopt},
+      {"the player's empty choice counts as none",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}},
+       "xcb"},
+      {"Wayland without XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt},
+      {"Wayland with an empty DISPLAY", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, std::nullopt},
+      {"X11 alone", {{"DISPLAY", ":0"}}, std::nullopt},
+      {"X11 with an empty WAYLAND_DISPLAY", {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ":0"}}, std::nullopt},
+      {"no display at all", {}, std::nullopt},
+      {"no display, the player chose offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto variable = [&](const char* name) {
+      const auto it = c.environment.find(name);
+      return it == c.environment.end() ? std::string() : it->second;
+    };
+    EXPECT_EQ(SessionPlatform(variable), c.platform) << c.session;
+  }
+}
+
+// PrepareToolkit on this process's own environment, which it leaves as it found it.
+class PrepareToolkitTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kNames[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "QT_XCB_NO_MITSHM"};
+  void SetUp() override {
+    for (const char* name : kNames)
+      if (qEnvironmentVariableIsSet(name)) saved_[name] = qgetenv(name);
+  }
+  void TearDown() override {
+    for (const char* name : kNames) {
+      const auto it = saved_.find(name);
+      if (it == saved_.end()) qunsetenv(name);
+      else qputenv(name, it->second);
+    }
+  }
+  std::map<std::string, QByteArray> saved_;
+};
+
+TEST_F(PrepareToolkitTest, OnWaylandWithXWaylandTheGameAsksForXcb) {
+  qunsetenv("QT_QPA_PLATFORM");
+  qputenv("WAYLAND_DISPLAY", "wayland-test");
+  qputenv("DISPLAY", ":99");
+  qunsetenv("QT_XCB_NO_MITSHM");
+  PrepareToolkit();
+  EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
+  EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), "1");
+}
+
+TEST_F(PrepareToolkitTest, ThePlayersOwnSettingsStand) {
+  qputenv("QT_QPA_PLATFORM", "wayland");
+  qputenv("WAYLAND_DISPLAY", "wayland-test");
+  qputenv("DISPLAY", ":99");
+  qputenv("QT_XCB_NO_MITSHM", "0");
+  PrepareToolkit();
+  EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "wayland");
+  EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), "0");
 }
 
 // ---------------------------------------------------------------- registry

@@ -343,17 +343,18 @@ def hit_a_target(game, ox, oy, before):
     return game.wait_for("a click on a target to change the score label", hit, timeout=3 * DEADLINE)
 
 
-def run(play, takes_shots=True):
+def run(play, takes_shots=True, stage=Game):
     """An end-to-end test's command line, ZINTAR WORKDIR [SHOTS_DIR]: runs
     play(game, shots_dir) on a fresh game and display, always ends them, and
-    returns the test's exit status."""
+    returns the test's exit status. `stage` is the class that starts the
+    game on its desktop: Game, or one derived from it."""
     if len(sys.argv) not in ((3, 4) if takes_shots else (3,)):
         print(sys.modules["__main__"].__doc__, file=sys.stderr)
         return 2
     shots = sys.argv[3] if len(sys.argv) == 4 else None
     # A time-out of the test runner ends the game and its display too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game = Game(sys.argv[1], sys.argv[2])
+    game = stage(sys.argv[1], sys.argv[2])
     try:
         return play(game, shots)
     except (AssertionError, subprocess.SubprocessError, OSError, ValueError) as e:
