@@ -62,6 +62,23 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def start_xvfb(size):
+    """An Xvfb of the given (width, height), on a free display it picks itself
+    and tells its number: (process, ":N")."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as r:
+        number = r.readline().strip()
+    if not number:
+        xvfb.kill()
+        xvfb.wait()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number
+
+
 class Screen:
     """A screenshot of the whole display, read as RGB triples."""
 
@@ -117,17 +134,7 @@ class Game:
     def __init__(self, exe, workdir, env=None):
         self.tmp = tempfile.mkdtemp(prefix="zintar-e2e-")
         self.xvfb = self.wm = self.game = None
-        read_fd, write_fd = os.pipe()
-        # Xvfb picks a free display itself and tells its number.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as r:
-            number = r.readline().strip()
-        if not number:
-            fail("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb, self.display = start_xvfb(SCREEN)
         runtime = os.path.join(self.tmp, "run")
         os.mkdir(runtime, 0o700)
         extra = env or {}

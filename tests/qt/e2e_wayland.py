@@ -58,7 +58,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_click_target import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, Game, die_with_parent, fail,  # noqa: E402
                               frame_problem, hit_a_target, is_black, label_pixels, ok_picture_missing, run,
-                              wait_for, wait_main_window)
+                              start_xvfb, wait_for, wait_main_window)
 from e2e_about_credits import about_problem, green_pixels  # noqa: E402
 from e2e_keys import settings  # noqa: E402
 
@@ -91,16 +91,7 @@ class WestonDesktop(Game):
             raise
 
     def start_desktop(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % XVFB_SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as r:
-            number = r.readline().strip()
-        if not number:
-            fail("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb, self.display = start_xvfb(XVFB_SCREEN)
         self.runtime = os.path.join(self.tmp, "run")
         os.mkdir(self.runtime, 0o700)
         self.weston_log = os.path.join(self.tmp, "weston.log")
