@@ -2,7 +2,8 @@
 # The timing bench's three games on an earlier commit and on this working
 # tree, one phase at a time and alternately, so that both meet the machine
 # in the same state. The earlier commit is built with this tree's bench
-# driver (bench/timing), so both are measured alike. Then:
+# driver (bench/timing, with bench/CMakeLists.txt and bench/run.sh), so both
+# are measured alike. Then:
 #   - bench/statistics-before.json keeps the earlier code's statistics-window
 #     figures (game over to first paint, memory then);
 #   - bench/results.md is written from this tree's runs, with those figures
@@ -20,6 +21,8 @@ git worktree add --detach "$WORK/before" "$BEFORE" > /dev/null
 trap 'git -C "$ROOT" worktree remove --force "$WORK/before" > /dev/null 2>&1 || true' EXIT
 rm -rf "$WORK/before/bench/timing"
 cp -r "$ROOT/bench/timing" "$WORK/before/bench/timing"
+# The driver's build and the script that runs it come with it.
+cp "$ROOT/bench/CMakeLists.txt" "$ROOT/bench/run.sh" "$WORK/before/bench/"
 
 for phase in game-idle game-clicks game-busy; do
   for side in before after; do
