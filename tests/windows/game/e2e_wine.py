@@ -45,7 +45,7 @@ import e2e_statistics  # noqa: E402
 from e2e_about_credits import check_about  # noqa: E402
 from e2e_click_target import CLIENT_H, CLIENT_W, Game, fail, hit_a_target, label_pixels, wait_for  # noqa: E402
 from e2e_window_manager import outer  # noqa: E402
-from e2e_installed import PulseAudio  # noqa: E402
+from e2e_installed import SoundServer  # noqa: E402
 
 KEY = r"HKEY_CURRENT_USER\Software\Kovamo soft\Zintar"
 SWITCHES = ["SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"]
@@ -150,7 +150,7 @@ class Stage(contextlib.ExitStack):
         os.makedirs(self.workdir)
 
     def hear(self):
-        self.pulse = PulseAudio(self.tmp)
+        self.pulse = SoundServer(self.tmp, "pulseaudio")
         self.callback(self.pulse.close)
 
     def start(self):
