@@ -405,7 +405,10 @@ bool AudioRequired() {
 }
 
 // Seconds of each tone in a recording, told apart by their pitch in 20 ms
-// windows, and the tones' mean level.
+// windows, and the tones' mean level. A window counts for the tone that
+// carries most of its energy (its share measured at each tone's own
+// frequency), so a few milliseconds the server leaves silent inside a clip
+// do not pass that clip off as another tone.
 struct Heard {
   std::map<int, double> seconds;
   std::map<int, double> rms;
@@ -421,22 +424,30 @@ Heard Analyse(audio::MonitorRecorder& recorder, const std::vector<int>& tones) {
   std::map<int, int> windows;
   for (std::int64_t w = 0; w + kWindow <= frames; w += kWindow) {
     double sq = 0;
-    int crossings = 0;
-    for (int i = 0; i < kWindow; ++i) {
-      const double v = s[2 * (w + i)];
-      sq += v * v;
-      if (i > 0 && (s[2 * (w + i - 1)] < 0) != (v < 0)) ++crossings;
-    }
+    for (int i = 0; i < kWindow; ++i) sq += static_cast<double>(s[2 * (w + i)]) * s[2 * (w + i)];
     const double rms = std::sqrt(sq / kWindow);
     if (rms < 1000) continue;  // silence
-    const double hz = crossings * 50.0 / 2;
+    // The share of the window's energy at each tone: 1 for that tone alone,
+    // about 0.5 for a window it fills half.
+    int best = 0;
+    double bestShare = 0;
     for (int t : tones) {
-      if (std::abs(hz - t) < t * 0.1) {
-        h.seconds[t] += 0.02;
-        sumSquares[t] += rms;
-        ++windows[t];
+      const double step = 2 * std::numbers::pi * t / kRate;
+      double re = 0, im = 0;
+      for (int i = 0; i < kWindow; ++i) {
+        re += s[2 * (w + i)] * std::cos(step * i);
+        im += s[2 * (w + i)] * std::sin(step * i);
+      }
+      const double share = 2 * (re * re + im * im) / kWindow / sq;
+      if (share > bestShare) {
+        bestShare = share;
+        best = t;
       }
     }
+    if (bestShare < 0.3) continue;  // no tone of the test's
+    h.seconds[best] += 0.02;
+    sumSquares[best] += rms;
+    ++windows[best];
   }
   for (auto [t, n] : windows) h.rms[t] = sumSquares[t] / n;
   for (auto [t, sec] : h.seconds) std::printf("heard %d Hz for %.2f s at rms %.0f\n", t, sec, h.rms[t]);
