@@ -173,6 +173,42 @@ def statistics_table(out, docs):
     out.append("")
 
 
+LONG_RUN_GROWTH_KB = 1024  # what the allocator may still take on after the first game
+
+
+def long_run_table(out, doc, misses):
+    """Whole games back to back in one process: memory after each, and how soon the statistics window came."""
+    out.append("## Long run\n")
+    if not doc:
+        out.append("Not measured in this run.\n")
+        return
+    games = doc["games"]
+    out.append(f"{len(games)} whole games in one game process (`zintar_timing_bench long-run`): the first started "
+               "with a click on the start picture, each next one with the menu command \"Старт\" once the "
+               "statistics window of the one before had been painted, looked at for a second and closed; a "
+               "player clicked a visible target twice a second. Memory is the process's resident set.\n")
+    out.append("| game | score | start → game over (s) | game over → statistics window painted (ms) "
+               "| RSS at that paint (MiB) | RSS after closing it (MiB) |")
+    out.append("|---|---|---|---|---|---|")
+    for g in games:
+        out.append(f"| {g['game']} | {g['score']} | {g['wall_ms'] / 1000:.1f} | {g['statistics_first_paint_ms']:.1f} "
+                   f"| {g['rss_at_statistics_kb'] / 1024:.1f} | {g['rss_after_close_kb'] / 1024:.1f} |")
+    out.append("")
+    after = [g["rss_after_close_kb"] for g in games]
+    paint = [g["statistics_first_paint_ms"] for g in games]
+    if len(after) >= 2:
+        growth = max(after[1:]) - after[1]
+        ok = growth <= LONG_RUN_GROWTH_KB
+        if not ok:
+            misses.append("memory growth from game to game (long run)")
+        out.append(f"- Memory after the first game: {after[0] / 1024:.1f} MiB; after games 2 to {len(after)}: "
+                   f"{min(after[1:]) / 1024:.1f} to {max(after[1:]) / 1024:.1f} MiB, at most "
+                   f"{growth / 1024:.2f} MiB above game 2's. Goal: no growth after the first game beyond "
+                   f"{LONG_RUN_GROWTH_KB // 1024} MiB: {mark(ok)}.")
+    out.append(f"- Game over → statistics window painted: median {statistics.median(paint):.1f} ms, "
+               f"max {max(paint):.1f} ms.\n")
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--statistics-baseline":
         # python3 bench/report.py --statistics-baseline FOLDER "CODE" > bench/statistics-before.json
@@ -182,7 +218,7 @@ def main():
     docs = {n: load(folder, n) for n in ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor",
                                          "peer-idle", "peer-idle-floor", "game-busy", "game-busy-floor",
                                          "peer-busy", "peer-busy-floor", "wine-idle", "wine-idle-floor",
-                                         "wine-clicks", "wine-clicks-floor"]}
+                                         "wine-clicks", "wine-clicks-floor", "long-run"]}
     cpu, cores, kernel, qt = machine()
     wine_floor = next((docs[n].get("timer") for n in ("wine-idle-floor", "wine-clicks-floor") if docs[n]), None)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -247,6 +283,7 @@ def main():
     out.append("")
 
     statistics_table(out, docs)
+    long_run_table(out, docs["long-run"], misses)
 
     out.append("## Start-up and idle\n")
     out.append("| run | process start → first paint of the main window (ms) | under 300 ms "

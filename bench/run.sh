@@ -11,9 +11,12 @@
 #     player), each beside the floor of a Windows program under wine: the
 #     Windows build of the bench, built with the Windows game
 #     (scripts/build-windows-game.sh, Qt for Windows included when its
-#     cache is cold), in a folder made as the player's is.
-# Then it writes bench/results.md from what was measured. About 25 minutes
-# with a warm Qt cache.
+#     cache is cold), in a folder made as the player's is;
+#   - the long run: ten whole games back to back in one game process, each
+#     next one started with "Старт", with the memory after each game and the
+#     time from game over to the statistics window.
+# Then it writes bench/results.md from what was measured. About 55 minutes
+# with a warm Qt cache (the long run alone, 29).
 #
 #   bash bench/run.sh                  # everything, then bench/results.md
 #   ZINTAR_BENCH_PHASES="game-clicks" bash bench/run.sh   # some phases only
@@ -29,7 +32,7 @@ BUILD=${ZINTAR_BENCH_BUILD:-$ROOT/build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target zintar_timing_bench zintar_sounds
 BENCH=$BUILD/bench/timing/zintar_timing_bench
-PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy wine-idle wine-clicks"}
+PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy wine-idle wine-clicks long-run"}
 RESULTS=${ZINTAR_BENCH_RESULTS:-$ROOT/bench/results.md}
 
 OUT=$(mktemp -d /tmp/zintar-bench.XXXXXX)
@@ -128,6 +131,7 @@ for phase in $PHASES; do
     peer-busy) start_busy; run_peer peer-busy; stop_busy ;;
     wine-idle) run_wine wine-idle ;;
     wine-clicks) run_wine wine-clicks --clicks ;;
+    long-run) (cd "$BUILD" && "$BENCH" long-run "$OUT/long-run.json") ;;
     *) echo "unknown phase $phase" >&2; exit 2 ;;
   esac
 done

@@ -2,16 +2,19 @@
 // adapter, plays one game from the start click to the statistics window
 // and records the real time of every tick of the eight cycle timers, the
 // game's wall time, CPU time, memory, first frame, idle wake-ups,
-// allocations and the click-to-sound latency. Its other mode is the floor:
-// a bare loop that sleeps with the system's finest timer to the due times
-// of eight timers on the same intervals. Every mode writes one JSON
-// document; bench/report.py turns the documents of a run into
-// bench/results.md. A run whose figures cannot all be written (its
+// allocations and the click-to-sound latency. Its other modes are the
+// floor, a bare loop that sleeps with the system's finest timer to the due
+// times of eight timers on the same intervals, and the long run, whole
+// games back to back in one process (ten by default) with the process's
+// memory and the statistics window's first paint after each. Every mode
+// writes one JSON document; bench/report.py turns the documents of a run
+// into bench/results.md. A run whose figures cannot all be written (its
 // document, the floor's beside the game, the kept recording) exits with
 // status 1.
 //
 //   zintar_timing_bench game OUT.json [--clicks] [--floor FLOOR.json] [--idle-seconds N] [--clock-from-stdin]
 //   zintar_timing_bench floor OUT.json SECONDS
+//   zintar_timing_bench long-run OUT.json [--games N]
 //   zintar_timing_bench wine-game OUT.json GAME.json [--clicks] -- COMMAND...     (Linux)
 //
 // The game mode needs a display (the bench's script runs it under Xvfb) and,
@@ -452,6 +455,120 @@ class GameBench : public QObject {
 #endif
 };
 
+// ---------------------------------------------------------------- long run
+
+// Whole games back to back in one game process, as a player who plays on
+// and on: the first started with a click on the start picture once the
+// credits window is closed, each next one with the menu command "Старт"
+// once the statistics window of the one before has been painted and
+// closed. Meanwhile a player clicks a visible target twice a second. For
+// each game: the time from game over (the start picture shown again) to
+// the statistics window's first paint, and the memory the process holds at
+// that paint and once the window is closed again.
+class LongRunBench : public QObject {
+ public:
+  LongRunBench(qt::QtPlatform& platform, Program& program, int games)
+      : platform_(platform), program_(program), games_(games) {}
+
+  void Begin() {
+    poll_.setInterval(50);
+    QObject::connect(&poll_, &QTimer::timeout, this, [this] { Step(); });
+    poll_.start();
+  }
+
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (!playing_) return false;
+    if (e->type() == QEvent::Show && obj == bstart_ && gameOverNs_ == 0) {
+      gameOverNs_ = NowNs();
+    } else if (e->type() == QEvent::Paint && gameOverNs_ != 0 && paintNs_ == 0) {
+      auto* w = qobject_cast<QWidget*>(obj);
+      if (w && w->window() == statistic_) {
+        paintNs_ = NowNs();
+        rssAtStatisticsKb_ = RssKb();
+        // The window is left up a moment, as a player looks at it.
+        QTimer::singleShot(1000, this, [this] { CloseStatistics(); });
+      }
+    }
+    return false;
+  }
+
+  bool Finished() const { return static_cast<int>(results_.size()) == games_; }
+
+  ordered_json Result() const {
+    ordered_json doc;
+    doc["kind"] = "long-run";
+    doc["games"] = results_;
+    return doc;
+  }
+
+ private:
+  void Step() {
+    if (!bstart_) {
+      qt::QtWindow* credits = platform_.FindWindow("FLicensing");
+      if (!credits || !credits->Showing()) return;
+      credits->Close();
+      qt::QtWindow* main = platform_.Main();
+      bstart_ = main->ControlWidget("Bstart");
+      statistic_ = platform_.FindWindow("FStatistic")->Form();
+      for (int k = 1; k <= 8; ++k) panels_[k] = main->ControlWidget("Panel" + std::to_string(k));
+      QTimer::singleShot(1000, this, [this] { StartGame(); });
+      return;
+    }
+    if (!playing_ || gameOverNs_ != 0 || NowNs() < nextClickNs_) return;
+    nextClickNs_ = NowNs() + 500'000'000;
+    for (int i = 0; i < 8; ++i) {
+      QWidget* w = panels_[1 + (clickSeed_ + i) % 8];
+      if (w && w->isVisible() && w->width() >= 20) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        break;
+      }
+    }
+    clickSeed_ = clickSeed_ * 5 + 3;
+  }
+
+  void StartGame() {
+    gameOverNs_ = paintNs_ = 0;
+    playing_ = true;
+    startNs_ = NowNs();
+    if (results_.empty())
+      QTest::mouseClick(bstart_, Qt::LeftButton, {}, bstart_->rect().center());
+    else
+      platform_.Main()->Item("N12")->Action()->trigger();
+  }
+
+  void CloseStatistics() {
+    platform_.FindWindow("FStatistic")->Close();
+    QTimer::singleShot(500, this, [this] {
+      results_.push_back({{"game", results_.size() + 1},
+                          {"score", program_.State().Score},
+                          {"wall_ms", Ms(gameOverNs_ - startNs_)},
+                          {"statistics_first_paint_ms", Ms(paintNs_ - gameOverNs_)},
+                          {"rss_at_statistics_kb", rssAtStatisticsKb_},
+                          {"rss_after_close_kb", RssKb()}});
+      std::fprintf(stderr, "game %zu: score %d, statistics painted %.1f ms after game over, %ld KiB\n",
+                   results_.size(), program_.State().Score, Ms(paintNs_ - gameOverNs_), rssAtStatisticsKb_);
+      playing_ = false;
+      if (Finished())
+        platform_.Main()->Close();
+      else
+        StartGame();
+    });
+  }
+
+  qt::QtPlatform& platform_;
+  Program& program_;
+  int games_;
+  QTimer poll_;
+  QWidget* bstart_ = nullptr;
+  QWidget* statistic_ = nullptr;
+  std::array<QWidget*, 9> panels_{};
+  bool playing_ = false;
+  std::int64_t startNs_ = 0, gameOverNs_ = 0, paintNs_ = 0, nextClickNs_ = 0;
+  long rssAtStatisticsKb_ = 0;
+  unsigned clickSeed_ = 1;
+  std::vector<ordered_json> results_;
+};
+
 // A private settings file with every sound switched on.
 QString PrepareSettings(const QTemporaryDir& dir) {
   const QString file = dir.filePath(QStringLiteral("settings.ini"));
@@ -576,6 +693,33 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
   return 0;
 }
 
+int RunLongRun(int argc, char** argv, const std::string& out, int games) {
+  qt::PrepareToolkit();
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  qt::QtOptions options;
+  options.settingsFile = PrepareSettings(dir);
+  if (options.settingsFile.isEmpty()) return 1;
+  options.sound.sounds = GameSoundPaths();
+  options.errorSink = [](const std::string& m) { std::fprintf(stderr, "game error: %s\n", m.c_str()); };
+  ordered_json doc;
+  {
+    qt::QtPlatform platform(options);
+    Program program(platform);
+    LongRunBench bench(platform, program, games);
+    app.installEventFilter(&bench);
+    QTimer::singleShot(0, &bench, [&bench] { bench.Begin(); });
+    program.Run();
+    app.removeEventFilter(&bench);
+    if (!bench.Finished()) {
+      std::fprintf(stderr, "the game process ended before its %d games were played\n", games);
+      return 1;
+    }
+    doc = bench.Result();
+  }
+  return WriteJson(out, doc) ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace zintar::bench
 
@@ -585,6 +729,13 @@ int main(int argc, char** argv) {
 #ifdef ZINTAR_BENCH_LINUX
   if (argc >= 4 && std::string(argv[1]) == "wine-game") return RunWineGame(argc, argv);
 #endif
+  if (argc >= 3 && std::string(argv[1]) == "long-run") {
+    int games = 10;
+    for (int i = 3; i + 1 < argc; ++i)
+      if (std::string(argv[i]) == "--games") games = std::stoi(argv[++i]);
+    int qtArgc = 1;
+    return RunLongRun(qtArgc, argv, argv[2], games);
+  }
   if (argc >= 3 && std::string(argv[1]) == "game") {
     bool clicks = false, clockFromStdin = false;
     std::string floorOut;
@@ -607,6 +758,7 @@ int main(int argc, char** argv) {
                "usage: zintar_timing_bench game OUT.json [--clicks] [--floor FLOOR.json] [--idle-seconds N]"
                " [--clock-from-stdin]\n"
                "       zintar_timing_bench floor OUT.json SECONDS\n"
+               "       zintar_timing_bench long-run OUT.json [--games N]\n"
 #ifdef ZINTAR_BENCH_LINUX
                "       zintar_timing_bench wine-game OUT.json GAME.json [--clicks] -- COMMAND...\n"
 #endif
