@@ -583,6 +583,15 @@ QString PrepareSettings(const QTemporaryDir& dir) {
   return file;
 }
 
+// The game as the bench runs it: that settings file, the game's own sounds,
+// its error boxes on standard error. False when the file cannot be written.
+bool PrepareOptions(const QTemporaryDir& dir, qt::QtOptions& options) {
+  options.settingsFile = PrepareSettings(dir);
+  options.sound.sounds = GameSoundPaths();
+  options.errorSink = [](const std::string& m) { std::fprintf(stderr, "game error: %s\n", m.c_str()); };
+  return !options.settingsFile.isEmpty();
+}
+
 // The clock of the bench beside wine (wine-game), asked over standard
 // output and answered on standard input: the offset to add to NowNs() to
 // read that clock, from the round trip that came back soonest, and that
@@ -618,10 +627,7 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
   QApplication app(argc, argv);
   QTemporaryDir dir;
   qt::QtOptions options;
-  options.settingsFile = PrepareSettings(dir);
-  if (options.settingsFile.isEmpty()) return 1;
-  options.sound.sounds = GameSoundPaths();
-  options.errorSink = [](const std::string& m) { std::fprintf(stderr, "game error: %s\n", m.c_str()); };
+  if (!PrepareOptions(dir, options)) return 1;
   GameHooks hooks;
   ClockOffset atStart, atEnd;
 #ifdef ZINTAR_BENCH_LINUX
@@ -698,10 +704,7 @@ int RunLongRun(int argc, char** argv, const std::string& out, int games) {
   QApplication app(argc, argv);
   QTemporaryDir dir;
   qt::QtOptions options;
-  options.settingsFile = PrepareSettings(dir);
-  if (options.settingsFile.isEmpty()) return 1;
-  options.sound.sounds = GameSoundPaths();
-  options.errorSink = [](const std::string& m) { std::fprintf(stderr, "game error: %s\n", m.c_str()); };
+  if (!PrepareOptions(dir, options)) return 1;
   ordered_json doc;
   {
     qt::QtPlatform platform(options);
