@@ -21,6 +21,10 @@ double CpuMs();
 // Resident memory now and at its peak, in KiB; -1 when not known.
 long RssKb();
 long PeakRssKb();
+// What the C library's heap has handed out and not had back, in KiB: a
+// figure that grows means memory still held, not a heap that keeps what
+// was freed; -1 where the system does not say.
+long HeapInUseKb();
 // Context switches of every thread of this process so far (each a wake-up
 // of a sleeping thread or a thread put aside); -1 where the system does not
 // count them for a process.

@@ -99,6 +99,8 @@ long RssKb() {
   return static_cast<long>(pmc.WorkingSetSize / 1024);
 }
 
+long HeapInUseKb() { return -1; }
+
 long PeakRssKb() {
   PROCESS_MEMORY_COUNTERS pmc{};
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)) return -1;

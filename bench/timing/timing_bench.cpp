@@ -485,6 +485,7 @@ class LongRunBench : public QObject {
       if (w && w->window() == statistic_) {
         paintNs_ = NowNs();
         rssAtStatisticsKb_ = RssKb();
+        heapAtStatisticsKb_ = HeapInUseKb();
         // The window is left up a moment, as a player looks at it.
         QTimer::singleShot(1000, this, [this] { CloseStatistics(); });
       }
@@ -544,15 +545,30 @@ class LongRunBench : public QObject {
                           {"wall_ms", Ms(gameOverNs_ - startNs_)},
                           {"statistics_first_paint_ms", Ms(paintNs_ - gameOverNs_)},
                           {"rss_at_statistics_kb", rssAtStatisticsKb_},
-                          {"rss_after_close_kb", RssKb()}});
-      std::fprintf(stderr, "game %zu: score %d, statistics painted %.1f ms after game over, %ld KiB\n",
-                   results_.size(), program_.State().Score, Ms(paintNs_ - gameOverNs_), rssAtStatisticsKb_);
+                          {"rss_after_close_kb", RssKb()},
+                          {"heap_at_statistics_kb", heapAtStatisticsKb_},
+                          {"heap_after_close_kb", HeapInUseKb()},
+                          {"memo_lines", MemoLines()}});
+      std::fprintf(stderr, "game %zu: score %d, statistics painted %.1f ms after game over, %ld KiB (heap %ld KiB)\n",
+                   results_.size(), program_.State().Score, Ms(paintNs_ - gameOverNs_), rssAtStatisticsKb_,
+                   heapAtStatisticsKb_);
       playing_ = false;
       if (Finished())
         platform_.Main()->Close();
       else
         StartGame();
     });
+  }
+
+  // The lines the statistics window's two memos hold: each game adds its
+  // start, its hits' stamps and reactions to them, and they are never
+  // cleared.
+  std::size_t MemoLines() {
+    std::size_t n = 0;
+    for (const char* name : {"Memo1", "Memo2"})
+      if (auto* memo = dynamic_cast<Memo*>(platform_.FindWindow("FStatistic")->FindControl(name)))
+        n += memo->Lines().size();
+    return n;
   }
 
   qt::QtPlatform& platform_;
@@ -564,7 +580,7 @@ class LongRunBench : public QObject {
   std::array<QWidget*, 9> panels_{};
   bool playing_ = false;
   std::int64_t startNs_ = 0, gameOverNs_ = 0, paintNs_ = 0, nextClickNs_ = 0;
-  long rssAtStatisticsKb_ = 0;
+  long rssAtStatisticsKb_ = 0, heapAtStatisticsKb_ = 0;
   unsigned clickSeed_ = 1;
   std::vector<ordered_json> results_;
 };

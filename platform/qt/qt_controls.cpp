@@ -220,12 +220,17 @@ class QtMemo final : public QtControl, public Memo {
 
   std::vector<std::string> Lines() const override { return lines_; }
 
+  // The game's own lines cannot be undone, as a line added to a Windows
+  // memo cannot: the player's undo starts again after each, and the undo
+  // history does not grow game after game with every hit's stamp.
   void Append(std::string_view line) override {
     Write([&] {
+      edit_->setUndoRedoEnabled(false);
       if (lines_.empty())
         edit_->setPlainText(ToQString(line));
       else
         edit_->appendPlainText(ToQString(line));
+      edit_->setUndoRedoEnabled(true);
     });
     lines_.emplace_back(line);
   }

@@ -206,5 +206,24 @@ TEST_F(StatisticsWindowTest, MemosGiveEveryLineAndAppendANewLastLine) {
   EXPECT_EQ(Stat().Get<Memo>("Memo4").Lines().size(), 27u);
 }
 
+// What the player types into a memo can be undone; the lines the game adds
+// cannot, and keep no undo history however many games add them.
+TEST_F(StatisticsWindowTest, TheGamesLinesAreNotKeptForUndo) {
+  Memo& stamps = Stat().Get<Memo>("Memo1");
+  auto* edit = Widget<QPlainTextEdit>("Memo1");
+  ASSERT_TRUE(edit);
+  QTest::keyClicks(edit, "7");
+  EXPECT_TRUE(edit->document()->isUndoAvailable());
+  for (int i = 0; i < 500; ++i) stamps.Append(std::to_string(i));
+  EXPECT_EQ(edit->document()->availableUndoSteps(), 0);
+  EXPECT_EQ(stamps.Lines().size(), 501u);
+  EXPECT_EQ(stamps.Lines().back(), "499");
+  const std::vector<std::string> appended = stamps.Lines();
+  QTest::keyClicks(edit, "x");
+  EXPECT_NE(stamps.Lines(), appended);
+  edit->undo();
+  EXPECT_EQ(stamps.Lines(), appended);
+}
+
 }  // namespace
 }  // namespace zintar::qt::testing
