@@ -208,6 +208,54 @@ def long_run_table(out, doc, misses):
                f"max {max(paint):.1f} ms.\n")
 
 
+def feel_table(out, docs, misses):
+    """Real clicks to the game's handler, and ticks to their frames at the X server, beside a bare X program."""
+    out.append("## What the player feels\n")
+    runs = [d for d in docs if d]
+    if not runs:
+        out.append("Not measured in this run.\n")
+        return
+    seconds = runs[0]["seconds"]
+    out.append(f"`zintar_timing_bench feel` (x_feel.h): for {seconds:.0f} s a bare X program (the floor), then for "
+               f"{seconds:.0f} s the game under way, each on the same display. Clicks come through the X server "
+               "(XTest, from another connection and thread) about three times a second, one in four on a target "
+               "that is up, the others on the playing field. **Input**: from the X server's time stamp of the "
+               "press to the moment it reaches the handler (the game's panel or form; the floor's event loop). "
+               "The stamp is the server's clock in whole milliseconds (the same monotonic clock the bench reads): "
+               "the press's true moment lies within that millisecond and not before the clicker sent it, so the "
+               "input row counts from the later of the two and is never below the true delay; the row from the "
+               "stamp alone carries up to 1 ms of its rounding. **Frame**: from a target's tick (the timer's "
+               "event, before the game's handler) to the moment the X server's report (DAMAGE) that the target's "
+               "frame is drawn reaches a watcher on another connection; the floor's frame runs from its drawing "
+               "request to the same report. Under XWayland the display server is XWayland on weston's headless "
+               "backend (the game picks XWayland there); what weston then composes is not timed. Goals: median "
+               "under 1 ms, 99th percentile under 4 ms.\n")
+    out.append("| display | what | samples | game median (ms) | game p99 | game max | floor median | floor p99 "
+               "| floor max | median < 1 | p99 < 4 |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|")
+    for d in runs:
+        for what, key, goal in (("input", "input_ms", True), ("input, from the stamp alone", "input_stamp_ms", False),
+                                ("frame", "frame_ms", True)):
+            v, f = d.get(key, []), d["floor"].get(key, [])
+            if not v:
+                misses.append(f"{d['display']}: no {what} measured")
+                continue
+            med, p99 = rank(v, 0.5), rank(v, 0.99)
+            ok_med, ok_p99 = med < 1, p99 < 4
+            if goal:
+                for ok, q in ((ok_med, "median"), (ok_p99, "p99")):
+                    if not ok:
+                        misses.append(f"{d['display']} {what} {q}")
+            out.append(f"| {d['display']} | {what} | {len(v)} | {ms(med)} | {ms(p99)} | {ms(max(v))} "
+                       f"| {ms(rank(f, 0.5))} | {ms(rank(f, 0.99))} | {ms(max(f, default=math.nan))} "
+                       f"| {mark(ok_med) if goal else '–'} | {mark(ok_p99) if goal else '–'} |")
+    out.append("")
+    for d in runs:
+        out.append(f"- {d['display']}: {d['clicks_sent']} clicks sent, {len(d['input_ms'])} reached the game; "
+                   f"{len(d['frame_ms'])} painted ticks matched to a frame, {d['frames_unmatched']} not.")
+    out.append("")
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--statistics-baseline":
         # python3 bench/report.py --statistics-baseline FOLDER "CODE" > bench/statistics-before.json
@@ -217,7 +265,8 @@ def main():
     docs = {n: load(folder, n) for n in ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor",
                                          "peer-idle", "peer-idle-floor", "game-busy", "game-busy-floor",
                                          "peer-busy", "peer-busy-floor", "wine-idle", "wine-idle-floor",
-                                         "wine-clicks", "wine-clicks-floor", "long-run"]}
+                                         "wine-clicks", "wine-clicks-floor", "long-run", "feel-x11",
+                                         "feel-xwayland"]}
     cpu, cores, kernel, qt = machine()
     wine_floor = next((docs[n].get("timer") for n in ("wine-idle-floor", "wine-clicks-floor") if docs[n]), None)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -281,6 +330,7 @@ def main():
                    f"| {d['score']} ({d['sim_score']}) |")
     out.append("")
 
+    feel_table(out, [docs["feel-x11"], docs["feel-xwayland"]], misses)
     statistics_table(out, docs)
     long_run_table(out, docs["long-run"], misses)
 

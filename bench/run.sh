@@ -12,10 +12,13 @@
 #     Windows build of the bench, built with the Windows game
 #     (scripts/build-windows-game.sh, Qt for Windows included when its
 #     cache is cold), in a folder made as the player's is;
+#   - what the player feels: real clicks through the X server to the game's
+#     handler and ticks to their frames at the X server, beside a bare X
+#     program, on the bench's display and on XWayland (a headless weston);
 #   - the long run: ten whole games back to back in one game process, each
 #     next one started with "Старт", with the memory after each game and the
 #     time from game over to the statistics window.
-# Then it writes bench/results.md from what was measured. About 55 minutes
+# Then it writes bench/results.md from what was measured. About 61 minutes
 # with a warm Qt cache (the long run alone, 29).
 #
 #   bash bench/run.sh                  # everything, then bench/results.md
@@ -32,7 +35,7 @@ BUILD=${ZINTAR_BENCH_BUILD:-$ROOT/build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target zintar_timing_bench zintar_sounds
 BENCH=$BUILD/bench/timing/zintar_timing_bench
-PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy wine-idle wine-clicks long-run"}
+PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy feel-x11 feel-xwayland wine-idle wine-clicks long-run"}
 RESULTS=${ZINTAR_BENCH_RESULTS:-$ROOT/bench/results.md}
 
 OUT=$(mktemp -d /tmp/zintar-bench.XXXXXX)
@@ -122,6 +125,28 @@ run_peer() {  # NAME
   wait "$floor"
 }
 
+# What the player feels: real clicks and frames on the bench's X display,
+# then on XWayland under a headless weston, with WAYLAND_DISPLAY set as a
+# Wayland session sets it (the game then picks XWayland).
+run_feel_xwayland() {
+  echo "== feel-xwayland ($(date +%T))"
+  local wl=zintar-bench-wayland
+  weston --backend=headless-backend.so --width=1280 --height=1024 --xwayland --socket=$wl --no-config \
+    --idle-time=0 --log="$OUT/weston.log" > "$OUT/weston.out" 2>&1 &
+  local weston=$!
+  pids+=("$weston")
+  local xdisplay=""
+  for _ in $(seq 100); do
+    xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$OUT/weston.log" 2>/dev/null || true)
+    [ -n "$xdisplay" ] && break
+    sleep 0.1
+  done
+  [ -n "$xdisplay" ] || { echo "weston did not start XWayland" >&2; tail "$OUT/weston.log" >&2; exit 1; }
+  (cd "$BUILD" && DISPLAY=$xdisplay WAYLAND_DISPLAY=$wl "$BENCH" feel "$OUT/feel-xwayland.json" --display XWayland)
+  kill "$weston"
+  wait "$weston" 2>/dev/null || true
+}
+
 for phase in $PHASES; do
   case $phase in
     game-idle) run_game game-idle ;;
@@ -132,6 +157,8 @@ for phase in $PHASES; do
     wine-idle) run_wine wine-idle ;;
     wine-clicks) run_wine wine-clicks --clicks ;;
     long-run) (cd "$BUILD" && "$BENCH" long-run "$OUT/long-run.json") ;;
+    feel-x11) echo "== feel-x11 ($(date +%T))"; (cd "$BUILD" && "$BENCH" feel "$OUT/feel-x11.json" --display X11) ;;
+    feel-xwayland) run_feel_xwayland ;;
     *) echo "unknown phase $phase" >&2; exit 2 ;;
   esac
 done

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
-  libgl-dev
+  libgl-dev libxtst-dev libxdamage-dev
   qt6-qpa-plugins libqt6svg6
   libsndfile1-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest

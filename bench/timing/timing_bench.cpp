@@ -4,9 +4,12 @@
 // game's wall time, CPU time, memory, first frame, idle wake-ups,
 // allocations and the click-to-sound latency. Its other modes are the
 // floor, a bare loop that sleeps with the system's finest timer to the due
-// times of eight timers on the same intervals, and the long run, whole
-// games back to back in one process (ten by default) with the process's
-// memory and the statistics window's first paint after each. Every mode
+// times of eight timers on the same intervals; the long run, whole games
+// back to back in one process (ten by default) with the process's memory
+// and the statistics window's first paint after each; and on Linux what
+// the player feels (feel): real clicks through the X server and the
+// game's frames as the X server reports them drawn, each beside a bare X
+// program's (x_feel.h). Every mode
 // writes one JSON document; bench/report.py turns the documents of a run
 // into bench/results.md. A run whose figures cannot all be written (its
 // document, the floor's beside the game, the kept recording) exits with
@@ -16,6 +19,7 @@
 //   zintar_timing_bench floor OUT.json SECONDS
 //   zintar_timing_bench long-run OUT.json [--games N]
 //   zintar_timing_bench wine-game OUT.json GAME.json [--clicks] -- COMMAND...     (Linux)
+//   zintar_timing_bench feel OUT.json [--seconds N] [--display NAME]              (Linux)
 //
 // The game mode needs a display (the bench's script runs it under Xvfb) and,
 // for the sound figures, an audio server whose null sink "nullsink" can be
@@ -29,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -61,6 +66,7 @@
 #ifdef ZINTAR_BENCH_LINUX
 #include "bench/timing/alloc_count.h"
 #include "bench/timing/wine_game.h"
+#include "bench/timing/x_feel.h"
 #include "tools/audio/monitor_recorder.h"
 #endif
 
@@ -147,6 +153,15 @@ std::pair<double, int> VirtualGame(const std::string& script) {
 }
 
 // ---------------------------------------------------------------- game
+
+// The target (1 to 8) whose size timer obj is ("size", "size2" … "size8"),
+// or 0.
+int TargetOfTimer(const QObject* obj) {
+  const QString name = obj->objectName();
+  if (!name.startsWith(QLatin1String("size"))) return 0;
+  const int k = name == QLatin1String("size") ? 1 : name.mid(4).toInt();
+  return k >= 1 && k <= 8 ? k : 0;
+}
 
 // What the game bench does beside the game at its two ends: just before
 // the start click, and once the statistics window has been painted.
@@ -352,12 +367,10 @@ class GameBench : public QObject {
     for (int i = 1; i <= 8; ++i)
       if (timerObjects_[i] == obj) k = i;
     if (k == 0) {
-      const QString name = obj->objectName();
-      if (!name.startsWith(QLatin1String("size"))) return;
-      k = name == QLatin1String("size") ? 1 : name.mid(4).toInt();
-      if (k < 1 || k > 8) return;
+      k = TargetOfTimer(obj);
+      if (k == 0) return;
       timerObjects_[k] = obj;
-      gameTimers_[k] = platform_.Main()->FindTimer(name.toStdString());
+      gameTimers_[k] = platform_.Main()->FindTimer(obj->objectName().toStdString());
     }
     if (!gameTimers_[k]) return;
     ticks_.push_back({k, static_cast<int>(gameTimers_[k]->Interval()), NowNs()});
@@ -585,6 +598,165 @@ class LongRunBench : public QObject {
   std::vector<ordered_json> results_;
 };
 
+#ifdef ZINTAR_BENCH_LINUX
+// ---------------------------------------------------------------- what the player feels
+
+// A game under way with real clicks from the X server, as a player's
+// mouse sends them, about three times a second for the given time. Notes,
+// for each click, its age when it reaches the handler (from the X server's
+// stamp), and for each tick that moves a target, the time until the X
+// server reports that target's frame drawn into the main window.
+class FeelBench : public QObject {
+ public:
+  FeelBench(qt::QtPlatform& platform, Program&, double seconds) : platform_(platform), seconds_(seconds) {}
+
+  void Begin() {
+    poll_.setInterval(50);
+    QObject::connect(&poll_, &QTimer::timeout, this, [this] { Step(); });
+    poll_.start();
+  }
+
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (!playing_) return false;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        // A press a widget leaves reaches its parent too: the first is the handler's.
+        const auto stamp = static_cast<QMouseEvent*>(e)->timestamp();
+        if (e->spontaneous() && stamp != lastStamp_) {
+          presses_.push_back({NowNs(), stamp});
+          lastStamp_ = stamp;
+        }
+        break;
+      }
+      case QEvent::Timer:
+        // The target's place before its tick's handler runs. A tick that
+        // left the target where it was (one that turns it from growing to
+        // shrinking) drew nothing and has no frame.
+        if (const int k = TargetOfTimer(obj); k != 0 && panels_[k]->isVisible()) {
+          std::vector<Pending>& pending = pending_[k];
+          if (!pending.empty() && pending.back().before == panels_[k]->geometry()) pending.pop_back();
+          pending.push_back({NowNs(), panels_[k]->geometry()});
+        }
+        break;
+      case QEvent::Paint:
+        for (int k = 1; k <= 8; ++k) {
+          if (obj != panels_[k] || pending_[k].empty()) continue;
+          const QRect now = panels_[k]->geometry();
+          const QRect r(panels_[k]->mapTo(main_, QPoint(0, 0)), now.size());
+          for (const Pending& t : pending_[k])
+            if (t.before != now) painted_.push_back({t.ns, NowNs(), r});
+          pending_[k].clear();
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  bool Finished() const { return finished_; }
+  const XFelt& Felt() const { return felt_; }
+  std::size_t Unmatched() const { return unmatched_; }
+  std::size_t ClicksSent() const { return clicksSent_; }
+
+ private:
+  struct Pending {
+    std::int64_t ns;
+    QRect before;
+  };
+  struct Painted {
+    std::int64_t tickNs, paintNs;
+    QRect rect;
+  };
+
+  void Step() {
+    if (!main_) {
+      qt::QtWindow* credits = platform_.FindWindow("FLicensing");
+      if (!credits || !credits->Showing()) return;
+      credits->Close();
+      main_ = platform_.Main()->Form();
+      for (int k = 1; k <= 8; ++k) panels_[k] = platform_.Main()->ControlWidget("Panel" + std::to_string(k));
+      QTimer::singleShot(1000, this, [this] { StartGame(); });
+      return;
+    }
+    if (!playing_) return;
+    const std::int64_t now = NowNs();
+    if (now >= endNs_) return End();
+    if (now < nextClickNs_ - 100'000'000) return;
+    // One click in four on a target that is up (a hit hides it until its
+    // cycle ends), the others on the playing field, as a player's misses.
+    clickSeed_ = clickSeed_ * 1103515245u + 12345u;
+    QPoint at(40 + static_cast<int>((clickSeed_ >> 8) % static_cast<unsigned>(main_->width() - 80)),
+              60 + static_cast<int>((clickSeed_ >> 16) % static_cast<unsigned>(main_->height() - 120)));
+    at = main_->mapToGlobal(at);
+    for (int k = 1; k <= 8 && clickSeed_ % 4 == 0; ++k)
+      if (panels_[k]->isVisible() && panels_[k]->width() >= 8) {
+        at = panels_[k]->mapToGlobal(panels_[k]->rect().center());
+        break;
+      }
+    clicker_->Click(at.x(), at.y(), nextClickNs_);
+    // Spread over the milliseconds and within them, as a hand's clicks are.
+    nextClickNs_ += 300'000'000 + static_cast<std::int64_t>(clickSeed_ % 37'000) * 1'000;
+  }
+
+  void StartGame() {
+    clicker_ = std::make_unique<XClicker>();
+    watch_ = std::make_unique<XDamageWatch>(main_->winId());
+    if (!clicker_->Ok() || !watch_->Ok()) {
+      platform_.Main()->Close();
+      return;
+    }
+    QTest::mouseClick(platform_.Main()->ControlWidget("Bstart"), Qt::LeftButton, {},
+                      platform_.Main()->ControlWidget("Bstart")->rect().center());
+    playing_ = true;
+    const std::int64_t now = NowNs();
+    nextClickNs_ = now + 1'000'000'000;
+    endNs_ = now + static_cast<std::int64_t>(seconds_ * 1e9);
+  }
+
+  // Each painted tick's frame is the first drawing after its paint that
+  // covers its target.
+  void End() {
+    playing_ = false;
+    poll_.stop();
+    const std::vector<std::int64_t> sent = clicker_->Sent();
+    clicksSent_ = sent.size();
+    clicker_.reset();
+    MeasurePresses(presses_, sent, felt_);
+    const std::vector<XDamageSeen> damage = watch_->Finish();
+    for (const Painted& p : painted_) {
+      auto d = std::lower_bound(damage.begin(), damage.end(), p.paintNs,
+                                [](const XDamageSeen& s, std::int64_t ns) { return s.ns < ns; });
+      for (; d != damage.end(); ++d)
+        if (p.rect.intersects(QRect(d->x, d->y, d->width, d->height))) break;
+      if (d == damage.end())
+        ++unmatched_;
+      else
+        felt_.frameMs.push_back(Ms(d->ns - p.tickNs));
+    }
+    finished_ = true;
+    platform_.Main()->Close();
+  }
+
+  qt::QtPlatform& platform_;
+  double seconds_;
+  QTimer poll_;
+  QWidget* main_ = nullptr;
+  std::array<QWidget*, 9> panels_{};
+  std::array<std::vector<Pending>, 9> pending_;
+  std::vector<Painted> painted_;
+  std::vector<XPress> presses_;
+  std::unique_ptr<XClicker> clicker_;
+  std::unique_ptr<XDamageWatch> watch_;
+  bool playing_ = false, finished_ = false;
+  std::int64_t nextClickNs_ = 0, endNs_ = 0;
+  unsigned long lastStamp_ = 0;
+  unsigned clickSeed_ = 1;
+  std::size_t unmatched_ = 0, clicksSent_ = 0;
+  XFelt felt_;
+};
+#endif
+
 // A private settings file with every sound switched on.
 QString PrepareSettings(const QTemporaryDir& dir) {
   const QString file = dir.filePath(QStringLiteral("settings.ini"));
@@ -715,29 +887,67 @@ int RunGame(int argc, char** argv, const std::string& out, bool clicks, const st
   return 0;
 }
 
-int RunLongRun(int argc, char** argv, const std::string& out, int games) {
+// Plays the game with a bench of kind B beside it (made from the platform,
+// the program and args) until the game's process would end, then hands the
+// bench to done while the game still stands. False when the game's options
+// cannot be prepared.
+template <class B, class... Args>
+bool PlayBeside(int argc, char** argv, const std::function<void(B&)>& done, Args... args) {
   qt::PrepareToolkit();
   QApplication app(argc, argv);
   QTemporaryDir dir;
   qt::QtOptions options;
-  if (!PrepareOptions(dir, options)) return 1;
+  if (!PrepareOptions(dir, options)) return false;
+  qt::QtPlatform platform(options);
+  Program program(platform);
+  B bench(platform, program, args...);
+  app.installEventFilter(&bench);
+  QTimer::singleShot(0, &bench, [&bench] { bench.Begin(); });
+  program.Run();
+  app.removeEventFilter(&bench);
+  done(bench);
+  return true;
+}
+
+int RunLongRun(int argc, char** argv, const std::string& out, int games) {
   ordered_json doc;
-  {
-    qt::QtPlatform platform(options);
-    Program program(platform);
-    LongRunBench bench(platform, program, games);
-    app.installEventFilter(&bench);
-    QTimer::singleShot(0, &bench, [&bench] { bench.Begin(); });
-    program.Run();
-    app.removeEventFilter(&bench);
-    if (!bench.Finished()) {
+  const std::function<void(LongRunBench&)> done = [&](LongRunBench& bench) {
+    if (bench.Finished())
+      doc = bench.Result();
+    else
       std::fprintf(stderr, "the game process ended before its %d games were played\n", games);
-      return 1;
-    }
-    doc = bench.Result();
-  }
+  };
+  if (!PlayBeside(argc, argv, done, games) || doc.is_null()) return 1;
   return WriteJson(out, doc) ? 0 : 1;
 }
+
+#ifdef ZINTAR_BENCH_LINUX
+// The floor on the display for the given time, then the game for as long;
+// `display` names the display in the results (X11, XWayland).
+int RunFeel(int argc, char** argv, const std::string& out, double seconds, const std::string& display) {
+  XFelt floor;
+  if (!RunXFloor(seconds, floor)) return 1;
+  ordered_json doc;
+  const std::function<void(FeelBench&)> done = [&](FeelBench& bench) {
+    if (!bench.Finished()) {
+      std::fprintf(stderr, "the game ended before its clicks and frames were measured\n");
+      return;
+    }
+    doc["kind"] = "feel";
+    doc["display"] = display;
+    doc["seconds"] = seconds;
+    doc["input_ms"] = bench.Felt().inputMs;
+    doc["input_stamp_ms"] = bench.Felt().inputStampMs;
+    doc["frame_ms"] = bench.Felt().frameMs;
+    doc["clicks_sent"] = bench.ClicksSent();
+    doc["frames_unmatched"] = bench.Unmatched();
+    doc["floor"] = {
+        {"input_ms", floor.inputMs}, {"input_stamp_ms", floor.inputStampMs}, {"frame_ms", floor.frameMs}};
+  };
+  if (!PlayBeside(argc, argv, done, seconds) || doc.is_null()) return 1;
+  return WriteJson(out, doc) ? 0 : 1;
+}
+#endif
 
 }  // namespace
 }  // namespace zintar::bench
@@ -755,6 +965,21 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     return RunLongRun(qtArgc, argv, argv[2], games);
   }
+#ifdef ZINTAR_BENCH_LINUX
+  if (argc >= 3 && std::string(argv[1]) == "feel") {
+    double seconds = 90;
+    std::string display = "X11";
+    for (int i = 3; i + 1 < argc; ++i) {
+      const std::string a = argv[i];
+      if (a == "--seconds")
+        seconds = std::stod(argv[++i]);
+      else if (a == "--display")
+        display = argv[++i];
+    }
+    int qtArgc = 1;
+    return RunFeel(qtArgc, argv, argv[2], seconds, display);
+  }
+#endif
   if (argc >= 3 && std::string(argv[1]) == "game") {
     bool clicks = false, clockFromStdin = false;
     std::string floorOut;
@@ -780,6 +1005,7 @@ int main(int argc, char** argv) {
                "       zintar_timing_bench long-run OUT.json [--games N]\n"
 #ifdef ZINTAR_BENCH_LINUX
                "       zintar_timing_bench wine-game OUT.json GAME.json [--clicks] -- COMMAND...\n"
+               "       zintar_timing_bench feel OUT.json [--seconds N] [--display NAME]\n"
 #endif
   );
   return 2;
