@@ -638,6 +638,12 @@ class FeelBench : public QObject {
           pending.push_back({NowNs(), panels_[k]->geometry()});
         }
         break;
+      case QEvent::Hide:
+        // A target hidden (hit, or retired) before its tick's frame: what is
+        // drawn then is its going, not the tick.
+        for (int k = 1; k <= 8; ++k)
+          if (obj == panels_[k]) pending_[k].clear();
+        break;
       case QEvent::Paint:
         for (int k = 1; k <= 8; ++k) {
           if (obj != panels_[k] || pending_[k].empty()) continue;
