@@ -20,7 +20,7 @@ PACKAGES=(
   espeak-ng sox libsox-fmt-base
   python3
   openbox wmctrl
-  weston xwayland
+  weston xwayland mutter
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 

@@ -28,7 +28,9 @@ with an invisible 32-pixel shadow margin and sets no _NET_FRAME_EXTENTS;
 it draws every window opaque, whatever opacity the window asks for; it
 maps a window shown again 32 pixels up and left of where it last was,
 whatever place the window asks for (the test prints both); and a click on
-the main window raises it over a window shown modally.
+the main window raises it over a window shown modally. e2e_gnome.py
+holds the game to its places and to the stacking of its modal windows on
+GNOME's compositor, whose X window manager keeps them.
 
 weston runs on the x11 backend, in a window of its own Xvfb display, with
 the pixman renderer (no GPU needed). Its headless backend has no seat:
@@ -73,16 +75,20 @@ CLOSE_BOX_FROM_RIGHT = 20  # the middle of weston's close box, from the right ed
 SWITCHES = ("SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm")
 
 
-class WestonDesktop(Game):
-    """The game on a weston session with XWayland.
+class XWaylandDesktop(Game):
+    """The game on a Wayland session, through that session's XWayland.
 
-    `display` is the Xvfb display that shows weston's output (screenshots,
-    clicks and keys go there); `env` is the game's environment, whose
-    DISPLAY is XWayland's (window look-ups go there)."""
+    `display` is the Xvfb display that shows the compositor's output
+    (screenshots, clicks and keys go there); `env` is the game's
+    environment, whose DISPLAY is XWayland's (window look-ups go there).
+    A compositor's stage starts it in start_desktop(), which sets
+    `runtime`, `xwayland`, `compositor_logs` and `xwayland_env` (what
+    else an X client of that XWayland needs)."""
 
     def __init__(self, exe, workdir, env=None):
         self.tmp = tempfile.mkdtemp(prefix="zintar-e2e-wayland-")
         self.xvfb = self.wm = self.game = None
+        self.compositor_logs, self.xwayland_env = [], {}
         try:
             self.start_desktop()
             self.launch_game(exe, workdir, env or {})
@@ -91,10 +97,76 @@ class WestonDesktop(Game):
             raise
 
     def start_desktop(self):
+        raise NotImplementedError
+
+    def launch_game(self, exe, workdir, extra):
+        env = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
+        env.update({
+            "WAYLAND_DISPLAY": SOCKET,
+            "DISPLAY": self.xwayland,
+            "XDG_SESSION_TYPE": "wayland",
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),  # the switches go here, not to the user's
+            "PULSE_SERVER": "unix:" + os.path.join(self.tmp, "no-audio-server"),
+        })
+        env.update(self.xwayland_env)
+        env.update(extra)
+        self.env = env
+        self.game = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(self.tmp, "game.log"), "w"),
+                                     preexec_fn=die_with_parent)
+
+    @staticmethod
+    def read(path):
+        try:
+            with open(path, errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def log_tail(self, path, size=2000):
+        return self.read(path)[-size:]
+
+    @staticmethod
+    def geometry_on(env, wid):
+        out = subprocess.run(["xwininfo", "-id", str(wid)], env=env, check=True, capture_output=True, text=True,
+                             timeout=10).stdout
+        info = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return tuple(int(info[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                    "Height"))
+
+    def xdotool(self, *args, timeout=15):
+        """Input as a player gives it: to the compositor's screen, which passes it on."""
+        return subprocess.run(["xdotool", *args], env=self.input_env, check=True, capture_output=True,
+                              text=True, timeout=timeout).stdout
+
+    def report_failure(self, error):
+        status = super().report_failure(error)
+        for what, path in self.compositor_logs:
+            sys.stderr.write("\n--- %s:\n%s" % (what, self.log_tail(path)))
+        return status
+
+
+def on_xwayland(game):
+    """The game chose XWayland: its main window is an X client there, of
+    the game's own process. Returns the main window's id."""
+    main_id = game.wait_for("the main window, an X client of XWayland", lambda: game.window_id("Zintar"))
+    pid = re.search(r"= (\d+)", xprop(game, main_id, "_NET_WM_PID"))
+    if not pid or int(pid.group(1)) != game.game.pid:
+        fail("the main window belongs to process %s, not to the game's %d" % (pid and pid.group(1), game.game.pid))
+    return main_id
+
+
+class WestonDesktop(XWaylandDesktop):
+    """weston with XWayland, on its x11 backend in a window of Xvfb."""
+
+    def start_desktop(self):
         self.xvfb, self.display = start_xvfb(XVFB_SCREEN)
         self.runtime = os.path.join(self.tmp, "run")
         os.mkdir(self.runtime, 0o700)
         self.weston_log = os.path.join(self.tmp, "weston.log")
+        self.compositor_logs = [("weston's log", self.weston_log),
+                                ("weston's and XWayland's output", os.path.join(self.tmp, "weston.out"))]
         wm_env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET")}
         wm_env.update({"DISPLAY": self.display, "XDG_RUNTIME_DIR": self.runtime})
         self.input_env = dict(wm_env)
@@ -135,58 +207,11 @@ class WestonDesktop(Game):
         if out != (0, 0) + SCREEN:
             fail("weston's output is at %s on Xvfb, not at 0,0 %dx%d" % ((out,) + SCREEN))
 
-    def launch_game(self, exe, workdir, extra):
-        env = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
-        env.update({
-            "WAYLAND_DISPLAY": SOCKET,
-            "DISPLAY": self.xwayland,
-            "XDG_SESSION_TYPE": "wayland",
-            "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),  # the switches go here, not to the user's
-            "PULSE_SERVER": "unix:" + os.path.join(self.tmp, "no-audio-server"),
-        })
-        env.update(extra)
-        self.env = env
-        self.game = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(self.tmp, "game.log"), "w"),
-                                     preexec_fn=die_with_parent)
-
-    @staticmethod
-    def read(path):
-        try:
-            with open(path, errors="replace") as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
-
-    def log_tail(self, path, size=2000):
-        return self.read(path)[-size:]
-
-    @staticmethod
-    def geometry_on(env, wid):
-        out = subprocess.run(["xwininfo", "-id", str(wid)], env=env, check=True, capture_output=True, text=True,
-                             timeout=10).stdout
-        info = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        return tuple(int(info[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                    "Height"))
-
     def click(self, x, y):
         """A click at x, y on the desktop. The pointer comes from outside
         weston's window, so that weston takes its place whatever it made of
         earlier motions."""
         self.xdotool("mousemove", str(OUTSIDE[0]), str(OUTSIDE[1]), "mousemove", str(x), str(y), "click", "1")
-
-    def xdotool(self, *args, timeout=15):
-        """Input as a player gives it: to weston's screen, which passes it on."""
-        return subprocess.run(["xdotool", *args], env=self.input_env, check=True, capture_output=True,
-                              text=True, timeout=timeout).stdout
-
-    def report_failure(self, error):
-        status = super().report_failure(error)
-        sys.stderr.write("\n--- weston's log:\n" + self.log_tail(self.weston_log))
-        sys.stderr.write("\n--- weston's and XWayland's output:\n" + self.log_tail(os.path.join(self.tmp,
-                                                                                             "weston.out")))
-        return status
 
 
 def xprop(game, wid, prop):
@@ -244,11 +269,7 @@ def changed(before, after, box):
 
 
 def play(game, shots):
-    # The game chose XWayland: its windows are X clients there.
-    main_id = game.wait_for("the main window, an X client of XWayland", lambda: game.window_id("Zintar"))
-    pid = re.search(r"= (\d+)", xprop(game, main_id, "_NET_WM_PID"))
-    if not pid or int(pid.group(1)) != game.game.pid:
-        fail("the main window belongs to process %s, not to the game's %d" % (pid and pid.group(1), game.game.pid))
+    main_id = on_xwayland(game)
 
     # The credits window greets the player. Both windows are painted on one
     # screenshot once weston has mapped the main window and stacked the
