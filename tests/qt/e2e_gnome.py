@@ -142,11 +142,16 @@ def settled(game, wid, what, good, state=None):
     window's new place and size in steps, and a key pressed between them
     would meet a window still on its way."""
     def check():
-        first = game.geometry(wid)
-        if not good(first):
+        try:
+            first = game.geometry(wid)
+            if not good(first):
+                return None
+            time.sleep(SETTLE)
+            return game.geometry(wid) == first and good(first) and first
+        except subprocess.CalledProcessError:
+            # Asked while mutter takes the frame away or gives it back,
+            # the X server may not answer for the window: asked again.
             return None
-        time.sleep(SETTLE)
-        return game.geometry(wid) == first and good(first) and first
     return game.wait_for(what, check, state=state or (lambda: game.geometry(wid)))
 
 
