@@ -50,15 +50,24 @@ class SoundServer:
     `kind` is "pulseaudio" or "pipewire"."""
 
     def __init__(self, tmp, kind):
+        self.tmp, self.kind = tmp, kind
         self.runtime = os.path.join(tmp, "sound-runtime")
         os.mkdir(self.runtime, 0o700)
-        self.raw = os.path.join(tmp, "rec.raw")
+        self.socket = os.path.join(self.runtime, "pulse", "native")
+        self.env = {"XDG_RUNTIME_DIR": self.runtime, "PULSE_SERVER": "unix:" + self.socket}
+        self.server = self.recorder = None
+        self.starts = 0
+        self.start()
+
+    def start(self):
+        """Starts the server on the private runtime folder, and a recording
+        of its null sink from silence."""
+        self.starts += 1
+        self.raw = os.path.join(self.tmp, "rec-%d.raw" % self.starts)
         self.read, self.best = 0, 0.0  # samples of the recording looked at, and the loudest of them
-        self.recorder = None
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         env.pop("PULSE_SERVER", None)
-        self.socket = os.path.join(self.runtime, "pulse", "native")
-        if kind == "pulseaudio":
+        if self.kind == "pulseaudio":
             self.server = subprocess.Popen(
                 ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
                  "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"],
@@ -76,11 +85,19 @@ class SoundServer:
             if not ready or self.server.stdout.readline() != "ready\n":
                 self.close()
                 fail(self.server.stderr.read().strip() or "the PipeWire server did not start within 30 s")
-        self.env = {"XDG_RUNTIME_DIR": self.runtime, "PULSE_SERVER": "unix:" + self.socket}
         self.recorder = subprocess.Popen(
             ["parec", "-d", "nullsink.monitor", "--format=s16le", "--rate=%d" % RATE, "--channels=2",
              "--latency-msec=20"], env=dict(env, **self.env), stdout=open(self.raw, "wb"),
             stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+
+    def restart(self, gone_for=1.0):
+        """The server goes, as a sound server a player restarts, and comes
+        back on the same socket after `gone_for` seconds."""
+        self.close()
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)  # the server has ended: no client may still reach it there
+        time.sleep(gone_for)
+        self.start()
 
     def loudest(self):
         """The loudest 20 ms of the recording so far, as an RMS level of

@@ -21,6 +21,11 @@
       under the installed programs; started from an unrelated folder it
       plays a hit sound; its uninstaller, run silently, leaves nothing of it
       behind (files, entry, registry keys).
+  e2e_wine.py sound-server GAME_DIR
+      The sound server goes in the middle of a game and comes back, as a
+      restarted sound server does on a player's desktop: the game plays on,
+      says once on standard error that sound is lost and once that it is
+      back, and a hit after the server's return is heard on its sink.
   e2e_wine.py statistics GAME_DIR [SHOTS_DIR]
       A whole game played to the statistics window (as e2e_statistics.py
       plays the Linux game), with the window's tabs saved to SHOTS_DIR.
@@ -343,6 +348,50 @@ def installer(build_dir, _shots):
         return 0
 
 
+def sound_server(game_dir, _shots):
+    with Stage(game_dir) as stage:
+        stage.wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
+        stage.hear()
+        pulse = stage.pulse
+        game = stage.start()
+        mx, my, _, mh = game.window("Zintar", timeout=60)
+        ox, oy = mx, my + mh - CLIENT_H
+        game.close_credits()
+        score = label_pixels(game.shot(), ox, oy)
+        game.start_game(ox, oy)
+        score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
+        level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+        print("heard before the server went: %.0f" % level)
+
+        pulse.restart()
+        print("the sound server was restarted")
+        hits = 0
+
+        def heard_again():
+            # Each hit asks for a sound; the game finds the server again in
+            # its own time, so hits go on until one is heard.
+            nonlocal score, hits
+            score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
+            hits += 1
+            time.sleep(0.5)
+            return pulse.loudest()[0] >= 1000 and pulse.loudest()[0]
+        level = game.wait_for("a hit heard after the server came back", heard_again, timeout=60)
+        print("heard again after %d hits: %.0f" % (hits, level))
+        key(game, "ctrl+x")
+        wait_for("the game to end", lambda: game.game.poll() is not None, 30)
+        if game.game.returncode != 0:
+            fail("the game ended with status %s" % game.game.returncode)
+        with open(os.path.join(game.tmp, "game.log")) as f:
+            said = [line.strip() for line in f if line.startswith("Zintar: ")]
+        print("the game said: %s" % said)
+        lost = [line for line in said if "without sound until" in line]
+        back = [line for line in said if "sounds play again" in line]
+        if len(lost) != 1 or len(back) != 1:
+            fail("the game said %s: not one line for the sound lost and one for its return" % said)
+        print("PASS: the sound server went and came back, and the game was heard again")
+        return 0
+
+
 def statistics(game_dir, shots):
     with Stage(game_dir) as stage:
         stage.hear()
@@ -359,7 +408,7 @@ def statistics(game_dir, shots):
 
 
 def main():
-    modes = {"play": play, "installer": installer, "statistics": statistics}
+    modes = {"play": play, "installer": installer, "sound-server": sound_server, "statistics": statistics}
     if len(sys.argv) not in (3, 4) or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2
