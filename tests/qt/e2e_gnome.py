@@ -52,8 +52,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_click_target import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, die_with_parent, fail,  # noqa: E402
                               hit_a_target, label_pixels, run, start_xvfb, wait_for, wait_main_window)
 from e2e_about_credits import about_problem  # noqa: E402
-from e2e_keys import settings  # noqa: E402
-from e2e_wayland import SOCKET, SWITCHES, XWaylandDesktop, on_xwayland, placed, xprop  # noqa: E402
+from e2e_wayland import SOCKET, XWaylandDesktop, flip_and_exit, on_xwayland, placed, xprop  # noqa: E402
 from e2e_window_manager import outer, stacking  # noqa: E402
 
 WATCH = 2.0  # how long a window shown modally must stay over the main window after a click on it
@@ -218,16 +217,7 @@ def play(game, shots):
     game.gone("Statistica")
     game.wait_focus("Zintar")
 
-    # Ctrl+B flips "прозрачность", Ctrl+X ends the game, which saves the switches.
-    game.xdotool("key", "ctrl+b")
-    game.xdotool("key", "ctrl+x")
-    status = wait_for("the game to end after Ctrl+X", lambda: game.game.poll() is not None and [game.game.returncode])
-    if status != [0]:
-        fail("the game ended with status %s" % status[0])
-    saved = settings(game)
-    want_saved = {name: "1" if name == "BendForm" else "0" for name in SWITCHES}
-    if {name: saved.get(name) for name in SWITCHES} != want_saved:
-        fail("the settings file holds %s, not %s" % (saved, want_saved))
+    flip_and_exit(game)
     print("PASS: on GNOME's compositor the game ran through XWayland with every place and stacking it asks for")
     return 0
 

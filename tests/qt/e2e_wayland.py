@@ -268,6 +268,19 @@ def changed(before, after, box):
     return differ / (((w + 1) // 2) * ((h + 1) // 2))
 
 
+def flip_and_exit(game):
+    """Ctrl+B flips "прозрачность", Ctrl+X ends the game, which saves the
+    five switches: BendForm on, the sounds off."""
+    game.xdotool("key", "ctrl+b")
+    game.xdotool("key", "ctrl+x")
+    status = wait_for("the game to end after Ctrl+X", lambda: game.game.poll() is not None and [game.game.returncode])
+    if status != [0]:
+        fail("the game ended with status %s" % status[0])
+    saved = settings(game)
+    want_saved = {name: "1" if name == "BendForm" else "0" for name in SWITCHES}
+    if {name: saved.get(name) for name in SWITCHES} != want_saved:
+        fail("the settings file holds %s, not %s" % (saved, want_saved))
+
 def play(game, shots):
     main_id = on_xwayland(game)
 
@@ -363,16 +376,7 @@ def play(game, shots):
     game.gone("Statistica")
     game.wait_focus("Zintar")
 
-    # Ctrl+B flips "прозрачность", Ctrl+X ends the game, which saves the switches.
-    game.xdotool("key", "ctrl+b")
-    game.xdotool("key", "ctrl+x")
-    status = wait_for("the game to end after Ctrl+X", lambda: game.game.poll() is not None and [game.game.returncode])
-    if status != [0]:
-        fail("the game ended with status %s" % status[0])
-    saved = settings(game)
-    want_saved = {name: "1" if name == "BendForm" else "0" for name in SWITCHES}
-    if {name: saved.get(name) for name in SWITCHES} != want_saved:
-        fail("the settings file holds %s, not %s" % (saved, want_saved))
+    flip_and_exit(game)
     print("PASS: the game ran through XWayland on weston: credits, a hit, the about and statistics windows, "
           "the switches saved")
     return 0

@@ -316,18 +316,8 @@ def installer(build_dir, _shots):
         print("installed into %s" % folder)
 
         # The installed game, from an unrelated folder, with the hit sound on.
-        wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
         wine.point_at(folder)
-        stage.hear()
-        pulse = stage.pulse
-        game = stage.start()
-        mx, my, _, mh = game.window("Zintar", timeout=60)
-        ox, oy = mx, my + mh - CLIENT_H
-        game.close_credits()
-        before = label_pixels(game.shot(), ox, oy)
-        game.start_game(ox, oy)
-        hit_a_target(game, ox, oy, before)
-        level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+        game, level, _ = heard_hit(stage)
         print("the installed game was heard: %.0f" % level)
         key(game, "ctrl+x")
         wait_for("the game to end", lambda: game.game.poll() is not None, 30)
@@ -348,19 +338,29 @@ def installer(build_dir, _shots):
         return 0
 
 
+def heard_hit(stage):
+    """Starts the game with the hit sound switched on, closes the credits,
+    starts a game and hits a target; the hit must be heard on the sink.
+    Returns the game, the level heard, and the client area's corner with
+    the score label's pixels after the hit."""
+    stage.wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
+    stage.hear()
+    pulse = stage.pulse
+    game = stage.start()
+    mx, my, _, mh = game.window("Zintar", timeout=60)
+    ox, oy = mx, my + mh - CLIENT_H
+    game.close_credits()
+    score = label_pixels(game.shot(), ox, oy)
+    game.start_game(ox, oy)
+    score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
+    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+    return game, level, (ox, oy, score)
+
+
 def sound_server(game_dir, _shots):
     with Stage(game_dir) as stage:
-        stage.wine.store({"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0})
-        stage.hear()
+        game, level, (ox, oy, score) = heard_hit(stage)
         pulse = stage.pulse
-        game = stage.start()
-        mx, my, _, mh = game.window("Zintar", timeout=60)
-        ox, oy = mx, my + mh - CLIENT_H
-        game.close_credits()
-        score = label_pixels(game.shot(), ox, oy)
-        game.start_game(ox, oy)
-        score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
-        level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
         print("heard before the server went: %.0f" % level)
 
         pulse.restart()
