@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
@@ -20,6 +21,9 @@
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
+#ifdef ZINTAR_WITH_X11
+#include "platform/qt/x11/x11_opacity.h"
+#endif
 
 namespace zintar::qt {
 
@@ -34,7 +38,9 @@ class FormWidget final : public QMainWindow {
  protected:
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowActivate) owner_.Activated();
-    return QMainWindow::event(e);
+    const bool result = QMainWindow::event(e);
+    if (e->type() == QEvent::Show) owner_.Shown();
+    return result;
   }
 
   void closeEvent(QCloseEvent* e) override {
@@ -309,6 +315,25 @@ void QtWindow::SetHeight(int v) {
 
 void QtWindow::ApplyOpacity() {
   form_->setWindowOpacity(alphaBlend_ ? std::clamp(alphaBlendValue_, 0, 255) / 255.0 : 1.0);
+}
+
+// GNOME's compositor (mutter 43, with XWayland) applies a window's opacity
+// only once it has the window's first picture, and drops what was asked
+// before: a window shown translucent would stay opaque. It gives the
+// window no sign of when it has the picture, so a translucent window asks
+// again a few times in its first seconds; the value is the same, so a
+// window manager that took the first request shows no change.
+void QtWindow::Shown() {
+#ifdef ZINTAR_WITH_X11
+  if (!alphaBlend_ || !x11::OnX11()) return;
+  // mutter had the picture about 30 ms after the show on a two-core machine
+  // busy with a build; the later tries are for a slower one.
+  for (const int ms : {100, 300, 1000, 3000}) {
+    QTimer::singleShot(ms, form_.data(), [this] {
+      if (alphaBlend_ && form_->isVisible() && form_->windowHandle()) x11::RewriteOpacity(*form_->windowHandle());
+    });
+  }
+#endif
 }
 
 void QtWindow::SetAlphaBlend(bool on) {

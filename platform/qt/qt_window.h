@@ -131,6 +131,8 @@ class QtWindow final : public Window {
   // From the Qt window: it became the active window; its close box.
   void Activated();
   void CloseBox();
+  // From the Qt window: it has been shown (again).
+  void Shown();
 
  private:
   Qt::WindowFlags Flags() const;

@@ -17,9 +17,9 @@ the test holds the game to it:
   closes it;
 - a game with a hit: a click on a target changes the score label;
 - F1 opens the about window 170 pixels right of and 200 below the main
-  window's outer corner, asking for its opacity of 220 of 255; it stays
-  over the main window when the player clicks the main window; a click on
-  its cat closes it;
+  window's outer corner, asking for its opacity of 220 of 255, and mutter
+  draws it so; it stays over the main window when the player clicks the
+  main window; a click on its cat closes it;
 - Ctrl+N takes the title bar away with the window's outer corner kept, and
   brings it back to the same outer rectangle, twice over (nothing drifts);
 - Ctrl+S lays the statistics window on the main window's outer corner;
@@ -191,6 +191,11 @@ def play(game, shots):
     opacity = re.search(r"= (\d+)", xprop(game, about_id, "_NET_WM_WINDOW_OPACITY"))
     if not opacity or int(opacity.group(1)) != round(0xFFFFFFFF * 220 / 255):
         fail("the about window asks for opacity %s, not 220 of 255" % (opacity and opacity.group(1)))
+    # And mutter draws it so: the white round the cat, over the black field, at 220 of 255.
+    spot = (about[0] + 10, about[1] + 12)
+    game.wait_for("the about window drawn at 220 of 255 (white over black at %d,%d)" % spot,
+                  lambda: abs(game.shot().rgb(*spot)[0] - 220) <= 8, state=lambda: game.shot().rgb(*spot))
+    print("the about window is drawn translucent: %s at %d,%d" % ((game.shot().rgb(*spot),) + spot))
     if shots:
         game.save_shot(os.path.join(shots, "gnome-about.png"), (0, 0) + SCREEN)
     stays_over_main(game, main_id, about_id, "about")
