@@ -410,8 +410,9 @@ def main():
                                f"| {mark(ok)} |")
             for m in lat:
                 if m["cut_off"] and "hit.wav" not in m["sound"]:
+                    how = "" if m.get("found_by", "samples") == "samples" else f" (found by its {m['found_by']})"
                     notes.append(f"- {game}: announcement {m['sound']} cutting off a playing sound at "
-                                 f"{m['t_ms'] / 1000:.1f} s: {ms(m['latency_ms'], 1)} ms")
+                                 f"{m['t_ms'] / 1000:.1f} s: {ms(m['latency_ms'], 1)} ms{how}")
             missing = sum(1 for m in lat if m["latency_ms"] is None)
             if missing:
                 notes.append(f"- {game}: {missing} sound(s) not found in the recording.")
@@ -454,9 +455,10 @@ def main():
   what the game asks of wine (its windows, the sound device, the timers) goes through that one server
   process, a likely reason, not proven here, why its stalls under load are longer than on Linux.
   Sound goes from the WASAPI output through wine's PulseAudio driver, whose own period and buffer come
-  before the null sink; a sound that cuts off another is not found in the recording there (the bench
-  finds a sound by its first samples, unchanged, and finds none at those two moments), which was not
-  looked into further. The offset between the Windows bench's clock and the recorder's is asked at the
+  before the null sink. There a sound that cuts off another comes out at once, but its first
+  millisecond or so is blended with the end of the sound it cut off; from there on every sample is the
+  clip's own. The bench finds such a sound by its samples from 10 ms into it ("found_by" in each
+  document). The offset between the Windows bench's clock and the recorder's is asked at the
   start click and at the end; each document keeps both (`clock`).
 """)
     print("\n".join(out))

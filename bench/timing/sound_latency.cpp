@@ -14,21 +14,29 @@ namespace {
 
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
+// Where a sound cuts off another, the first millisecond or so of the new
+// one may come out blended with the end of the one it cut off (under wine
+// it does, through its PulseAudio driver); from there on the samples are
+// the clip's own. Such a sound is looked for from this far into it.
+constexpr std::int64_t kPastTheSplice = 441;  // 10 ms
+
 // The time the clip's first sample was played after the click at t:
-// found where the clip's first loud samples appear, unchanged, in the
-// recording before `until`. -1 when they do not.
+// found where the clip's first loud samples from frame `from` on appear,
+// unchanged, in the recording before `until`. -1 when they do not.
 std::int64_t Find(const audio::MonitorRecorder& rec, const std::shared_ptr<const qt::Clip>& clip, std::int64_t t,
-                  std::int64_t until) {
+                  std::int64_t until, std::int64_t from = 0) {
   if (!clip || clip->Frames() < 2000) return -1;
-  std::int64_t first = 0;
+  std::int64_t first = from;
   while (first < clip->Frames() && std::abs(clip->samples[static_cast<std::size_t>(2 * first)]) < 300) ++first;
   constexpr std::int64_t kPattern = 256;
   if (first + kPattern > clip->Frames()) return -1;
   const std::int16_t* pat = clip->samples.data() + 2 * first;
   const std::int16_t* samples = rec.Samples();
-  const std::int64_t from = std::max<std::int64_t>(0, rec.FrameAt(t - 20'000'000) - 4410);
-  const std::int64_t to = std::min(rec.Frames() - kPattern, rec.FrameAt(until));
-  for (std::int64_t f = from; f < to; ++f) {
+  // The clip's start lies between 120 ms before the click and `until`; the
+  // pattern, `first` frames after it.
+  const std::int64_t lo = std::max<std::int64_t>(0, rec.FrameAt(t - 20'000'000) - 4410 + first);
+  const std::int64_t hi = std::min(rec.Frames() - kPattern, rec.FrameAt(until) + first);
+  for (std::int64_t f = lo; f < hi; ++f) {
     bool same = true;
     for (std::int64_t i = 0; i < kPattern * 2 && same; ++i) same = std::abs(samples[2 * f + i] - pat[i]) <= 2;
     if (same) {
@@ -61,6 +69,10 @@ nlohmann::ordered_json MeasureSoundLatency(const audio::MonitorRecorder& recordi
     nlohmann::ordered_json m{{"t_ms", Ms(c.t)}, {"sound", c.sound}, {"cut_off", c.cutOff}};
     std::int64_t at = Find(recording, clip, startNs + c.t, until);
     m["found_by"] = "samples";
+    if (at < 0 && c.cutOff) {
+      at = Find(recording, clip, startNs + c.t, until, kPastTheSplice);
+      m["found_by"] = "samples after its first 10 ms";
+    }
     if (at < 0 && !c.cutOff) {
       at = recording.FirstLoudAfterNs(startNs + c.t, 300);
       m["found_by"] = "level";
