@@ -1,6 +1,11 @@
 // The real game: Zintar on Qt.
 
 #include <QApplication>
+#ifdef Q_OS_WASM
+#include <QFontDatabase>
+
+#include "platform/qt/web/web_page.h"
+#endif
 
 #include "app/program.h"
 #include "engine/game.h"
@@ -18,9 +23,18 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Kovamo soft"));
   QCoreApplication::setApplicationName(QStringLiteral("Zintar"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZINTAR_VERSION));
+#ifdef Q_OS_WASM
+  // A browser lends a page none of the system's fonts: the windows' face
+  // comes packed with the page.
+  QFontDatabase::addApplicationFont(QStringLiteral("/fonts/LiberationSans-Regular.ttf"));
+  QFontDatabase::addApplicationFont(QStringLiteral("/fonts/LiberationSans-Bold.ttf"));
+#endif
   zintar::qt::QtOptions options;
   options.sound.sounds = zintar::GameSoundPaths();  // decoded now, so that no sound waits for its file
   zintar::qt::QtPlatform platform(options);
   zintar::Program(platform).Run();
+#ifdef Q_OS_WASM
+  zintar::qt::web::SayRunEnded();
+#endif
   return 0;
 }

@@ -20,6 +20,11 @@
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_rules.h"
+#ifdef Q_OS_WASM
+#include <cstdio>
+
+#include "platform/qt/web/web_page.h"
+#endif
 
 namespace zintar::qt {
 
@@ -60,7 +65,24 @@ QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
   sessionEnd_ = std::make_unique<SessionEnd>([this] {
     if (QtWindow* main = Main(); main && !ending_) main->Close();
   });
+#ifdef Q_OS_WASM
+  web::WhenPageHides([this] { PageHiding(); });
+#endif
 }
+
+#ifdef Q_OS_WASM
+// A page that goes away ends the run with nothing after it: the main
+// window's destroy event runs now, so that the switches are kept as at
+// the end of a run. No error box can be shown any more; an error goes to
+// the browser's console.
+void QtPlatform::PageHiding() {
+  QtWindow* main = Main();
+  if (!main || destroyed_) return;
+  pageHiding_ = true;
+  main->RunHandler(main->Design().onDestroy);
+  pageHiding_ = false;
+}
+#endif
 
 QtPlatform::~QtPlatform() {
   for (auto& w : windows_) w->HaltTimers();
@@ -138,6 +160,12 @@ void QtPlatform::ShowError(std::string_view message) {
     options_.errorSink(std::string(message));
     return;
   }
+#ifdef Q_OS_WASM
+  if (pageHiding_) {
+    std::fprintf(stderr, "Zintar: %.*s\n", static_cast<int>(message.size()), message.data());
+    return;
+  }
+#endif
   QWidget* parent = nullptr;
   if (!modalStack_.empty())
     parent = modalStack_.back()->Form();

@@ -120,6 +120,10 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   void WindowActivated(QtWindow& w);
   // The main window has closed: every modal run and the event loop end.
   void EndRun();
+#ifdef Q_OS_WASM
+  // In a browser: the page goes away; the run's end is kept at once.
+  void PageHiding();
+#endif
 
  private:
   QtOptions options_;
@@ -134,6 +138,9 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   QEventLoop* mainLoop_ = nullptr;
   bool ending_ = false;
   bool destroyed_ = false;
+#ifdef Q_OS_WASM
+  bool pageHiding_ = false;  // the page is going away
+#endif
   std::int64_t tickDue_ = 0;  // the tick whose handler runs; 0: none
 };
 

@@ -14,6 +14,9 @@
 
 #include "platform/qt/qt_text.h"
 #include "platform/registry_path.h"
+#ifdef Q_OS_WASM
+#include "platform/qt/web/web_storage.h"
+#endif
 
 namespace zintar::qt {
 
@@ -122,7 +125,13 @@ bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map) {
 }
 
 std::optional<std::int32_t> ProcessorMHz(const QString& systemRoot) {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WASM)
+  // A browser tells a page nothing of the processor. Every processor that
+  // runs WebAssembly is rated far above the 500 MHz the transparency asks
+  // for, so the game in a browser answers with a rating below any of them.
+  (void)systemRoot;
+  return kBrowserProcessorMHz;
+#elif defined(Q_OS_WIN)
   (void)systemRoot;
   QSettings cpu(QStringLiteral("HKEY_LOCAL_MACHINE\\") + ToQString(kProcessorKey), QSettings::NativeFormat);
   bool ok = false;
@@ -162,7 +171,44 @@ QSettings::Format PlainSettingsFormat() {
   return format;
 }
 
+#ifdef Q_OS_WASM
+namespace {
+
+// In a browser the plain settings file lives in the page's memory, and its
+// text is kept in the page's local storage under this name.
+constexpr const char* kBrowserSettingsItem = "Kovamo soft/Zintar.ini";
+
+QString BrowserSettingsFile() {
+  const QString folder = QDir::tempPath() + QStringLiteral("/Kovamo soft");
+  QDir().mkpath(folder);
+  const QString path = folder + QStringLiteral("/Zintar.ini");
+  QFile f(path);
+  if (const auto text = web::LoadItem(kBrowserSettingsItem)) {
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray::fromStdString(*text));
+  } else {
+    f.remove();
+  }
+  return path;
+}
+
+// The file's text as the store wrote it, into the page's storage.
+bool KeepBrowserSettings(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return web::StoreItem(kBrowserSettingsItem, f.readAll().toStdString());
+}
+
+}  // namespace
+#endif
+
 QtRegistry::QtRegistry(const QString& file, const QString& systemRoot) : systemRoot_(systemRoot) {
+#ifdef Q_OS_WASM
+  if (file.isEmpty()) {
+    browserFile_ = BrowserSettingsFile();
+    settings_ = std::make_unique<QSettings>(browserFile_, PlainSettingsFormat());
+    return;
+  }
+#endif
   if (!file.isEmpty()) {
     settings_ = std::make_unique<QSettings>(file, PlainSettingsFormat());
     return;
@@ -275,7 +321,13 @@ void QtRegistry::CloseKey() {
 void QtRegistry::Store() {
   settings_->sync();
   const std::string first = std::exchange(unsaved_, {});
-  if (settings_->status() != QSettings::NoError && !first.empty()) FailSet(first);
+  bool stored = settings_->status() == QSettings::NoError;
+#ifdef Q_OS_WASM
+  // The browser may refuse the page's storage (switched off, or full): the
+  // switches would then be lost with the page, which the player is told.
+  if (stored && !first.empty() && !browserFile_.isEmpty()) stored = KeepBrowserSettings(browserFile_);
+#endif
+  if (!stored && !first.empty()) FailSet(first);
 }
 
 }  // namespace zintar::qt

@@ -8,6 +8,9 @@
 //   HKEY_CURRENT_USER\Software\Kovamo soft\Zintar, as 32-bit integer values
 //   (writing under HKEY_LOCAL_MACHINE would need administrator rights, so
 //   the key the game opens under either root is this one);
+// - in a browser, in the page's local storage: the plain file's text below,
+//   under the name "Kovamo soft/Zintar.ini", read when the game starts and
+//   written whole at each store;
 // - elsewhere, in a plain text file a person can read and edit: one
 //   `Name=Value` line a value, 1 for on and 0 for off, no sections and no
 //   escapes. The file of the game's earlier builds (the key path kept as a
@@ -56,6 +59,7 @@ class QtRegistry final : public Registry {
   void Store();
 
   std::unique_ptr<QSettings> settings_;
+  QString browserFile_;  // in a browser: the settings file mirrored into the page's storage
   std::string unsaved_;  // the first value written since the last store
   QString systemRoot_;
   RootKey root_ = RootKey::CurrentUser;
@@ -77,9 +81,13 @@ bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map);
 // `systemRoot` ("/" for the running system), the first CPU's rated clock
 // from sysfs, in kHz: its base frequency where the driver tells it, else
 // the highest frequency it is rated for; then the first "cpu MHz" line of
-// /proc/cpuinfo. The current clock of /proc/cpuinfo comes last because an
+// /proc/cpuinfo. In a browser, kBrowserProcessorMHz. The current clock of /proc/cpuinfo comes last because an
 // idle processor runs far below its rating (a laptop at 400 MHz), and the
 // game asks how fast the machine is, not how busy.
 std::optional<std::int32_t> ProcessorMHz(const QString& systemRoot);
+
+// What the game in a browser reads as the processor's rating: a browser
+// does not tell it (see ProcessorMHz).
+inline constexpr std::int32_t kBrowserProcessorMHz = 1000;
 
 }  // namespace zintar::qt

@@ -27,7 +27,20 @@
 
 namespace zintar::qt {
 
-namespace {}  // namespace
+namespace {
+
+// Shows a top-level form. Qt in a browser shows a window that is not a
+// dialog over the page's whole canvas; the game's windows keep their
+// designed sizes and places there too, so they are only made visible.
+void ShowForm(QWidget* form) {
+#ifdef Q_OS_WASM
+  form->setVisible(true);
+#else
+  form->show();
+#endif
+}
+
+}  // namespace
 
 // The top-level Qt window: reports its activation and its close box to
 // the game's window.
@@ -355,7 +368,7 @@ void QtWindow::SetBorderStyle(BorderStyle s) {
   if (border_ != BorderStyle::None) titledFrame_ = Frame();
   border_ = s;
   form_->setWindowFlags(Flags());  // hides the window
-  if (shown) form_->show();
+  if (shown) ShowForm(form_);
   // A window manager frames the shown window a moment later: until then
   // the frame it gave the window before stands for the one to come.
   QMargins f = Frame();
@@ -378,7 +391,7 @@ void QtWindow::SetBorderStyle(BorderStyle s) {
 bool QtWindow::Showing() const { return form_->isVisible(); }
 
 void QtWindow::ShowNormal() {
-  form_->show();
+  ShowForm(form_);
   form_->raise();
   form_->activateWindow();
 }
@@ -389,7 +402,7 @@ void QtWindow::ShowModal() {
   shownModally_ = true;
   platform_.ModalStarted(*this);
   form_->setWindowModality(Qt::ApplicationModal);
-  form_->show();
+  ShowForm(form_);
   form_->raise();
   form_->activateWindow();
   QEventLoop loop;

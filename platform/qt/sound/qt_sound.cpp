@@ -22,6 +22,9 @@
 #ifdef ZINTAR_WITH_QT_SINK
 #include "platform/qt/sound/qt_sink_output.h"
 #endif
+#ifdef ZINTAR_WITH_WEB_AUDIO
+#include "platform/qt/sound/web_audio_output.h"
+#endif
 
 namespace zintar::qt {
 
@@ -226,6 +229,11 @@ void QtSoundPlayer::OpenOutput() {
     answered = wasapi && wasapi->Working();
     system = std::move(wasapi);
     systemName = "WASAPI";
+#elif defined(ZINTAR_WITH_WEB_AUDIO)
+    auto web = WebAudioOutput::Open();
+    answered = web != nullptr;
+    system = std::move(web);
+    systemName = "Web Audio";
 #endif
   }
   if (system && answered) {

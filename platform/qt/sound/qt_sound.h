@@ -8,7 +8,8 @@
 // format; nothing else under the sound folders is read. The output is the
 // system's own sound service, written to from a thread of its own: the
 // PulseAudio server on Linux (pulse_output.h), WASAPI on Windows
-// (wasapi_output.h). Where that has no device, a Qt audio sink takes the
+// (wasapi_output.h); in a browser the page's Web Audio context, handed
+// each clip whole (web_audio_output.h). Where that has no device, a Qt audio sink takes the
 // samples where the build has Qt Multimedia (qt_sink_output.h). "A sound
 // plays" while the current clip has samples left, counted by the player
 // itself: the samples the output has taken or, without a device, the time
@@ -144,7 +145,7 @@ class QtSoundPlayer final : public SoundPlayer {
   // True while the output reaches its device; an audio server that has
   // gone may come back.
   bool DeviceWorks() const { return output_ && output_->Working(); }
-  // "PulseAudio", "WASAPI", "Qt audio sink" or "none".
+  // "PulseAudio", "WASAPI", "Web Audio", "Qt audio sink" or "none".
   const char* OutputName() const { return outputName_; }
   const SampleFormat& Format() const { return format_; }
   ClipSource& Source() { return source_; }

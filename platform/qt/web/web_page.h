@@ -1,0 +1,19 @@
+#pragma once
+// The page the game runs in, in a browser: what the game tells it and what
+// it hears from it. The page's own script (web/index.html) reads what the
+// game tells it from window.zintar.
+
+#include <functional>
+
+namespace zintar::qt::web {
+
+// `hiding` runs, once each time, when the page goes away (closed, reloaded,
+// left for another address): the last moment at which the game can keep
+// anything, and it must do so at once, since the page runs nothing after.
+void WhenPageHides(std::function<void()> hiding);
+
+// Tells the page that the game's run has ended ("Выход", or the main
+// window closed): the page says so where the game was.
+void SayRunEnded();
+
+}  // namespace zintar::qt::web
