@@ -1,6 +1,10 @@
 # What every script of scripts/ and bench/ does alike; sourced from the
 # checkout's root, after `set -Eeuo pipefail`.
 
+# A command substitution stops at its first failing command too, as the
+# script itself does (bash lets it go on otherwise).
+shopt -s inherit_errexit
+
 # Installs the packages of scripts/setup-deps.sh once per command: a
 # script that another one started (with the set-up already done) skips it.
 setup_deps_once() {
