@@ -15,7 +15,6 @@ Program::Program(Platform& platform)
 
 void Program::StartUp() {
   Application& app = platform_.App();
-  app.Initialize();
   app.SetTitle(kApplicationTitle);
   app.CreateWindow(MainWindow::Layout(), main_.Handlers([this] { settings_.Load(); }, [this] { settings_.Save(); }),
                    [this](Window& w) { windows_.Form1 = &w; });

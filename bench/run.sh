@@ -28,7 +28,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 
-bash scripts/setup-deps.sh
+. scripts/lib/common.sh
+setup_deps_once
 bash bench/setup.sh
 
 BUILD=${ZINTAR_BENCH_BUILD:-$ROOT/build-bench}

@@ -166,7 +166,6 @@ class Window {
 class Application {
  public:
   virtual ~Application() = default;
-  virtual void Initialize() = 0;
   virtual void SetTitle(std::string_view title) = 0;
   virtual std::string Title() const = 0;
   // Creates a window from its design, hidden. `bind` runs as soon as the

@@ -4,44 +4,30 @@
 # Debian's own source package of qt6-base of the same version as the host's
 # Qt tools, which the cross build uses (moc, rcc, uic).
 #
-# The result lives in a cache folder outside the checkout:
-#
-#   ${ZINTAR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zintar}/qt-windows-VERSION-HASH
-#
-# HASH stands for the build's recipe: the Debian source version, the
-# compiler, the configure options and the build steps of this script. A
-# folder whose stamp file (written last) is there is complete and is
-# reused as it is; one without it is built again. The last line this
-# script prints on its standard output is that folder (everything else
-# goes to standard error), so another script can take it with
+# The result lives in the cache folder qt-windows-VERSION-HASH beside the
+# other libraries' (scripts/lib/library-cache.sh says where, what HASH
+# stands for and how the Debian source is fetched). The last line this
+# script prints on its standard output is that folder (everything else goes
+# to standard error), so another script can take it with
 #   prefix=$(bash scripts/build-qt-windows.sh)
+# With ZINTAR_CACHE_ONLY=1 it only prints a complete folder, or fails.
 #
-# The Debian source comes through apt with a source list and apt state of
-# this script's own (in the cache), made from the machine's own Debian
-# entries, so the machine's apt lists stay as they were. Only the packages
-# of scripts/setup-deps.sh need root (or sudo).
-#
-# The compile runs at nice 19 on two jobs; a cold build takes about 3,200
-# CPU-seconds, 50 minutes of wall time on a two-core machine beside the
-# test suite. An interrupted build resumes where it stopped when the
-# script runs again.
-set -euo pipefail
+# The compile runs at nice 19 on two jobs; an interrupted build resumes
+# where it stopped when the script runs again. What a build took is
+# recorded in its folder, share/zintar/qt-build-info.txt.
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
 # Everything but the prefix goes to standard error.
 exec 3>&1 1>&2
 
-bash scripts/setup-deps.sh
-. scripts/lib/windows-libs.sh
+. scripts/lib/common.sh
+. scripts/lib/library-cache.sh
+. scripts/lib/mingw.sh
+setup_deps_once
 
-MINGW_TRIPLE=x86_64-w64-mingw32
 HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
-SOURCE_PACKAGE=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)
-SOURCE_VERSION=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-# 6.4.2+dfsg-10 -> 6.4.2
-QT_VERSION=${SOURCE_VERSION#*:}
-QT_VERSION=${QT_VERSION%-*}
-QT_VERSION=${QT_VERSION%%+*}
+debian_source qt6-base-dev
 
 # What the game takes from Qt, and nothing more. Third-party libraries are
 # Qt's bundled ones, built into the Qt DLLs. The tablet support needs a
@@ -88,63 +74,14 @@ QT_OPTIONS=(
   -DFEATURE_system_jpeg=OFF
 )
 
-configure_qt() {
-  local src=$1 build=$2 prefix=$3
-  nice -n 19 cmake -S "$src" -B "$build" "${QT_OPTIONS[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$prefix/share/zintar/mingw-w64-x86_64-posix.cmake" \
-    -DCMAKE_INSTALL_PREFIX="$prefix"
-}
+HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}"; } | recipe_hash)
+library_cache_open "qt-windows-$UPSTREAM_VERSION-$HASH"
 
-build_qt() {
-  local build=$1
-  nice -n 19 cmake --build "$build" --parallel 2
-  cmake --install "$build"
-}
-
-recipe_hash() {
-  {
-    echo "$SOURCE_PACKAGE $SOURCE_VERSION"
-    "${MINGW_TRIPLE}-g++-posix" --version | head -n1
-    printf '%s\n' "${QT_OPTIONS[@]}"
-    toolchain_text
-    declare -f source_list_text fetch_source configure_qt build_qt
-  } | sha256sum | cut -c1-10
-}
-
-HASH=$(recipe_hash)
-windows_cache_open "qt-windows-$QT_VERSION-$HASH"
-
-echo "Qt for Windows $QT_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
-# CPU seconds (user + system) of this script's finished child processes,
-# into CPU. `times` runs in this shell itself (in a subshell it would count
-# the subshell's children, none).
-children_cpu() {
-  times >"$WORK/times"
-  CPU=$(tail -n1 "$WORK/times" | awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } print t }')
-}
-SECONDS=0
-
-trap 'echo "Qt for Windows: the build failed; its output is above, its work folder $WORK" >&2' ERR
-windows_cache_prepare
-children_cpu
-cpu_before=$CPU
-# A build that was stopped goes on where it was: the times below are then
-# those of the last run only, so the runs are counted.
-[ -f "$WORK/first-run" ] || date -u +%Y-%m-%dT%H:%M:%SZ >"$WORK/first-run"
-echo "run" >>"$WORK/runs"
-configure_qt "$SRC" "$WORK/build" "$PREFIX"
-build_qt "$WORK/build"
-
-children_cpu
-cpu_after=$CPU
-{
-  echo "source: $SOURCE_PACKAGE $SOURCE_VERSION (Debian)"
-  echo "compiler: $("${MINGW_TRIPLE}-g++-posix" --version | head -n1)"
-  echo "built: $(date -u +%Y-%m-%dT%H:%M:%SZ) on $(nproc) cores, 2 jobs at nice 19"
-  echo "time: ${SECONDS} s wall, $(awk -v a="$cpu_before" -v b="$cpu_after" 'BEGIN { printf "%.0f", b - a }') s CPU" \
-    "(run $(wc -l <"$WORK/runs") of the build, first begun $(cat "$WORK/first-run"))"
-  echo "options:"
-  printf '  %s\n' "${QT_OPTIONS[@]}"
-} >"$PREFIX/share/zintar/qt-build-info.txt"
-cat "$PREFIX/share/zintar/qt-build-info.txt"
-windows_cache_complete
+echo "Qt for Windows $UPSTREAM_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
+on_failure "Qt for Windows: the build failed; its output is above, its work folder $WORK"
+library_cache_prepare
+mingw_toolchain_install
+build_clock_start
+cmake_build_install "$SRC" "$WORK/build" "$PREFIX" "${QT_OPTIONS[@]}" -DCMAKE_TOOLCHAIN_FILE="$(mingw_toolchain_file)"
+write_build_info qt-build-info.txt "$(mingw_compiler_version)" "${QT_OPTIONS[@]}"
+library_cache_complete

@@ -2,22 +2,22 @@
 # Builds the Windows game, zintar.exe, with Debian's mingw-w64 against Qt and
 # libsndfile built for Windows from Debian's own sources (each cached
 # outside the checkout by its script, and built there first when the cache
-# is cold), warnings as errors:
+# is cold), warnings as errors: the configure preset windows-game, in
+# BUILD_DIR.
 #
 #   bash scripts/build-windows-game.sh [BUILD_DIR]     # default build-windows-game
 #
 # Then `ctest --test-dir BUILD_DIR` installs the game into BUILD_DIR/Zintar,
 # the folder a player unzips, and plays it under wine; `cmake --install
-# BUILD_DIR --prefix FOLDER` makes that folder anywhere.
-set -euo pipefail
+# BUILD_DIR --prefix FOLDER` makes that folder anywhere. With warm caches,
+# `cmake --workflow --preset windows-game` does the build and the tests.
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows-game}
 
-qt=$(bash scripts/build-qt-windows.sh)
-sndfile=$(bash scripts/build-sndfile-windows.sh)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINTAR_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_PREFIX_PATH="$qt;$sndfile" \
-  -DQT_HOST_PATH=/usr \
-  -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+. scripts/lib/common.sh
+setup_deps_once
+bash scripts/build-sndfile-windows.sh >/dev/null
+bash scripts/build-qt-windows.sh >/dev/null
+cmake --preset windows-game -B "$build"
+cmake --build "$build"

@@ -8,16 +8,17 @@
 #
 #   bash scripts/busy-suite.sh [RUNS]
 #   ZINTAR_BUSY_BUILD=/tmp/b bash scripts/busy-suite.sh 3   # another build folder
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-10}
 build=${ZINTAR_BUSY_BUILD:-build}
-bash scripts/setup-deps.sh
+. scripts/lib/common.sh
+setup_deps_once
 export ZINTAR_REQUIRE_AUDIO=1
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINTAR_WERROR=ON
-cmake --build "$build" -j "$jobs"
+cmake --preset normal -B "$build"
+cmake --build "$build"
 
 logs=$(mktemp -d /tmp/zintar-busy.XXXXXX)
 hogs=()

@@ -2,14 +2,14 @@
 # Fuzzes what the game reads from outside: the settings file, the sound
 # files and zintar-sim's scripts. Builds the fuzz targets with Clang
 # (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) in
-# build-fuzz, runs each once over its seed corpus and its regressions
+# build-fuzz (the workflow preset fuzzing), runs each once over its seed corpus and its regressions
 # (tests/fuzz/corpus/NAME, tests/fuzz/regressions/NAME), then fuzzes each
 # for SECONDS (default 60) from a copy of them in a temporary folder: the
 # checkout is never written. Fails when a target finds an input that
 # crashes it or breaks a property it checks, and names the input kept.
 #
 #   bash scripts/fuzz.sh [SECONDS]
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
@@ -19,13 +19,10 @@ case $seconds in '' | *[!0-9]* | 0)
   ;;
 esac
 build=build-fuzz
-jobs=$(nproc 2>/dev/null || echo 2)
 targets=(settings_file sound_file sim_script)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZINTAR_FUZZ=ON -DZINTAR_WERROR=ON \
-  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only"
-cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzzer}"
-ctest --test-dir "$build" --output-on-failure
+# The fuzz targets' build, and each run once over its inputs (CMakePresets.json).
+cmake --workflow --preset fuzzing
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zintar-fuzz.XXXXXX")
 failed=()

@@ -6,10 +6,11 @@
 # Prints their paths:
 #     build-windows-game/Zintar-0.9.0.0-win64.exe   installs for the current user
 #     build-windows-game/Zintar-0.9.0.0-win64.zip   the folder that runs as it is
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup-deps.sh
+. scripts/lib/common.sh
+setup_deps_once
 bash scripts/build-windows-game.sh build-windows-game
 (cd build-windows-game && cpack -G "NSIS;ZIP")
 ls "$PWD"/build-windows-game/Zintar-*-win64.exe "$PWD"/build-windows-game/Zintar-*-win64.zip

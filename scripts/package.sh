@@ -3,10 +3,11 @@
 # a release build for the /usr prefix and packs it with CPack. Prints the
 # package's path; install it with
 #     sudo apt-get install ./build-release/zintar_0.9.0.0_amd64.deb
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup-deps.sh
+. scripts/lib/common.sh
+setup_deps_once
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build-release -j "$(nproc 2>/dev/null || echo 2)" --target zintar zintar_docs
 (cd build-release && cpack -G DEB)

@@ -2,10 +2,11 @@
 # Installs what the game needs, builds it and starts it. The game looks for
 # its sounds in sound/ under its working folder, so it runs from the build
 # folder, where the build puts them.
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup-deps.sh
+. scripts/lib/common.sh
+setup_deps_once
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target zintar
 cd build && exec ./app/zintar

@@ -7,6 +7,7 @@
 
 #include "engine/arith.h"
 #include "platform/text.h"
+#include "platform/window_rules.h"
 #include "stats/analysis.h"
 
 namespace zintar {
@@ -38,12 +39,6 @@ void AddWindowPoints(const WindowAnalysis& a, ChartSeries& counts, ChartSeries& 
 }
 
 }  // namespace
-
-void StatisticsWindow::ShowOver(Window& statisticsWindow, const Window& mainWindow) {
-  statisticsWindow.SetLeft(mainWindow.Left());
-  statisticsWindow.SetTop(mainWindow.Top());
-  statisticsWindow.ShowModal();
-}
 
 StatisticsControls StatisticsControls::Of(Window& w) {
   StatisticsControls c;
@@ -89,7 +84,7 @@ void StatisticsReport::ShowGameStatistics() {
   ShowCapturing();
   ShowReaction();
   ShowActionRate();
-  StatisticsWindow::ShowOver(window_, main_);
+  ShowModalOnCorner(window_, main_);
 }
 
 void StatisticsReport::ShowAccuracy() {

@@ -52,11 +52,6 @@ class StatisticsWindow {
  public:
   static const WindowDesign& Layout();
   static HandlerTable Handlers() { return {}; }
-
-  // Places the window over the main window, its top-left corner on the
-  // main window's, and shows it modally; returns when the player closes it.
-  // The end-of-game report and the menu open it alike.
-  static void ShowOver(Window& statisticsWindow, const Window& mainWindow);
 };
 
 }  // namespace zintar

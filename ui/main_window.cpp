@@ -3,7 +3,7 @@
 
 #include "ui/main_window.h"
 
-#include "stats/statistics_window.h"
+#include "platform/window_rules.h"
 
 namespace zintar {
 
@@ -47,7 +47,7 @@ void MainWindow::GreetWithCredits() {
 
 void MainWindow::Quit() { windows_.Form1->Close(); }
 
-void MainWindow::ShowStatisticsWindow() { StatisticsWindow::ShowOver(*windows_.FStatistic, *windows_.Form1); }
+void MainWindow::ShowStatisticsWindow() { ShowModalOnCorner(*windows_.FStatistic, *windows_.Form1); }
 
 void MainWindow::ShowAboutWindow() {
   Window& about = *windows_.FAboutMe;

@@ -2,7 +2,8 @@
 // The Qt adapter: every platform interface on Qt 6, for the real game.
 // Windows are fixed-size Qt windows built from their designs; a modal
 // window runs a nested event loop while every timer goes on; the registry
-// lives in an INI file; sounds go through the game's own one-voice player.
+// is the system's own on Windows and a plain text file elsewhere
+// (qt_registry.h); sounds go through the game's own one-voice player.
 // A QApplication must exist before the platform is made, and
 // PrepareToolkit() must run before the QApplication.
 
@@ -46,8 +47,9 @@ void PrepareToolkit();
 std::optional<std::string> SessionPlatform(const std::function<std::string(const char* name)>& variable);
 
 struct QtOptions {
-  // The INI file of the registry accessor; empty: "Kovamo soft/Zintar.ini"
-  // under the user's configuration folder.
+  // The settings file of the registry accessor where the system has no
+  // registry; empty: "Kovamo soft/Zintar.ini" under the user's configuration
+  // folder.
   QString settingsFile;
   // The folder whose sys/ and proc/ trees tell the processor's clock rate
   // on Linux.
@@ -71,7 +73,6 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   std::unique_ptr<Registry> CreateRegistry() override;
 
   // Application
-  void Initialize() override {}
   void SetTitle(std::string_view title) override { title_ = title; }
   std::string Title() const override { return title_; }
   Window& CreateWindow(const WindowDesign& design, HandlerTable handlers,

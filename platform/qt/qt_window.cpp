@@ -273,8 +273,8 @@ void QtWindow::BuildMenu() {
     QtMenuItem* item = menu_.back().get();
     QObject::connect(action, &QAction::triggered, form_, [item] { item->Choose(); });
   }
-  // The keys act by their place too, whatever the keyboard layout (Keys in
-  // DESIGN.md); it goes with the window.
+  // The keys act by their place too, whatever the keyboard layout, as a
+  // Windows player's do (qt_keys.h); it goes with the window.
   if (!shortcuts.empty()) new PhysicalShortcuts(form_, std::move(shortcuts));
 }
 

@@ -217,7 +217,6 @@ class SimPlatform final : public Platform, public Application, public Clock, pub
   std::unique_ptr<Registry> CreateRegistry() override { return std::make_unique<SimRegistry>(*this); }
 
   // Application
-  void Initialize() override {}
   void SetTitle(std::string_view title) override { title_ = title; }
   std::string Title() const override { return title_; }
   Window& CreateWindow(const WindowDesign& design, HandlerTable handlers,

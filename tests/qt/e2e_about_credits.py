@@ -20,62 +20,10 @@ display.
 
 import os
 import sys
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import OK_PICTURE, fail, is_black, is_green_text, ok_picture_missing, run  # noqa: E402
-from e2e_window_manager import frame_extents, outer  # noqa: E402
-
-
-def green_pixels(screen, x0, y0, w, h):
-    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if is_green_text(screen.rgb(x, y)))
-
-
-def non_black(screen, x0, y0, w, h):
-    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if not is_black(screen.rgb(x, y)))
-
-
-def still_shown(game, title, box):
-    """The window is still there, at the same place, after a click that must
-    not close it. Nothing is awaited here: a wrong close would come at once,
-    and a later step, which needs the window, would fail anyway."""
-    time.sleep(0.4)
-    if game.window(title, timeout=2.0) != box:
-        fail("the %s window moved or changed" % title)
-
-
-def about_problem(s, ax, ay):
-    """What is wrong with the about window at ax, ay on the screenshot; None when nothing is."""
-    # The cat on white, the name picture on blue, green texts on black.
-    if non_black(s, ax + 8, ay + 8, 77, 97) < 77 * 97 // 2:
-        return "the cat picture is not shown"
-    if non_black(s, ax + 96, ay + 8, 120, 25) < 120 * 25 // 2:
-        return "the name picture is not shown"
-    for name, (x, y, w, h) in {"Label1": (96, 40, 53, 13), "StaticText2": (96, 72, 102, 17),
-                               "StaticText1": (96, 88, 88, 17), "Panel1": (8, 112, 209, 17),
-                               "Panel2": (8, 128, 209, 17), "Panel3": (8, 144, 209, 17)}.items():
-        if green_pixels(s, ax + x, ay + y, w, h) < 10:
-            return "%s shows no green text" % name
-    if not is_black(s.rgb(ax + 92, ay + 50)):
-        return "the about window's background is not black"
-    return None
-
-
-def check_about(game, mx, my, shots=None, tolerance=0):
-    """The about window, painted, at +170,+200 from the main window's outer
-    corner mx, my (within `tolerance` pixels, where the main window's frame
-    is drawn by another hand than the one that tells the game its size)."""
-    box = game.window("О нас")
-    ax, ay, aw, ah = box
-    print("about window %d,%d %dx%d, at +%d,+%d" % (box + (ax - mx, ay - my)))
-    if (aw, ah) != (224, 170):
-        fail("about window is %dx%d" % (aw, ah))
-    if abs(ax - mx - 170) > tolerance or abs(ay - my - 200) > tolerance:
-        fail("about window at +%d,+%d from the main window" % (ax - mx, ay - my))
-    game.wait_screen("the about window painted", lambda s: about_problem(s, ax, ay))
-    if shots:
-        game.save_shot(os.path.join(shots, "about.png"), box)
-    return box
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from zintar_e2e import (OK_PICTURE, check_about, frame_extents, green_pixels, is_black,  # noqa: E402
+                        ok_picture_missing, outer, run, still_shown)
 
 
 def play(game, shots):

@@ -48,12 +48,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, die_with_parent, fail,  # noqa: E402
-                              hit_a_target, label_pixels, run, start_xvfb, wait_for, wait_main_window)
-from e2e_about_credits import about_problem  # noqa: E402
-from e2e_wayland import SOCKET, XWaylandDesktop, flip_and_exit, on_xwayland, placed, xprop  # noqa: E402
-from e2e_window_manager import outer, stacking  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from zintar_e2e import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, SOCKET, XWaylandDesktop,  # noqa: E402
+                        about_problem, die_with_parent, fail, flip_and_exit, hit_a_target,
+                        label_pixels, on_xwayland, outer, placed, run, stacking, start_xvfb,
+                        wait_for, wait_main_window, xprop)
 
 WATCH = 2.0  # how long a window shown modally must stay over the main window after a click on it
 SETTLE = 0.5  # how long a window rebuilt by Ctrl+N must keep its place and size to count as settled

@@ -22,11 +22,10 @@ setxkbmap (x11-xkb-utils, with xkb-data) and xmodmap (x11-xserver-utils).
 import os
 import subprocess
 import sys
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import CLIENT_H, blue_target, die_with_parent, fail, run  # noqa: E402
-from e2e_window_manager import active, frame_extents, outer, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from zintar_e2e import (CLIENT_H, active, blue_target, die_with_parent, fail, frame_extents,  # noqa: E402
+                        outer, run, settings, wait_for)
 
 LAYOUTS = ("us", "ru,us", "ru")
 # The keys pressed, by their symbol under "us".
@@ -64,13 +63,6 @@ def start_game(game, exe, workdir):
     """Starts the game again on the same display, with the same settings folder."""
     game.game = subprocess.Popen([exe], cwd=workdir, env=game.env, stdout=subprocess.DEVNULL,
                                  stderr=open(os.path.join(game.tmp, "game.log"), "a"), preexec_fn=die_with_parent)
-
-
-def settings(game):
-    path = os.path.join(game.env["XDG_CONFIG_HOME"], "Kovamo soft", "Zintar.ini")
-    if not os.path.exists(path):
-        return {}
-    return dict(line.strip().split("=", 1) for line in open(path, encoding="utf-8") if "=" in line)
 
 
 def one_layout(game, layout, codes):

@@ -18,15 +18,17 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_click_target  # noqa: E402
-from e2e_click_target import CLIENT_H, CLIENT_W, check_frame, fail, is_blue, run  # noqa: E402
-from e2e_window_manager import active, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from zintar_e2e import (CLIENT_H, CLIENT_W, Game, active, check_frame, fail, is_blue, run,  # noqa: E402
+                        wait_for)
 
 SCALE = 1.5
-# A screen that holds the window at 150 %.
-e2e_click_target.SCREEN = (1600, 1200)
 os.environ["QT_SCALE_FACTOR"] = str(SCALE)  # the game's environment starts from this one
+
+
+class LargeScreen(Game):
+    """The game on a screen that holds its window at 150 %."""
+    screen_size = (1600, 1200)
 
 
 def scaled(v):
@@ -56,7 +58,7 @@ def play(game, shots):
     check_frame(game.shot(), ox, oy, SCALE)
 
     game.xdotool("key", "--clearmodifiers", "ctrl+g")
-    wait_for("a target to grow", lambda: blue_pixels(game.shot(), ox, oy) >= 40, timeout=10)
+    wait_for("a target to grow", lambda: blue_pixels(game.shot(), ox, oy) >= 40)
     if shots:
         game.save_shot(os.path.join(shots, "main-game-150-percent.png"), (mx, my, mw, mh))
     game.check_running()
@@ -65,4 +67,4 @@ def play(game, shots):
 
 
 if __name__ == "__main__":
-    sys.exit(run(play))
+    sys.exit(run(play, stage=LargeScreen))

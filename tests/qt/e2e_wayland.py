@@ -54,15 +54,12 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, Game, die_with_parent, fail,  # noqa: E402
-                              frame_problem, hit_a_target, is_black, label_pixels, ok_picture_missing, run,
-                              start_xvfb, wait_for, wait_main_window)
-from e2e_about_credits import about_problem, green_pixels  # noqa: E402
-from e2e_keys import settings  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from zintar_e2e import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, SOCKET, XWaylandDesktop,  # noqa: E402
+                        about_problem, die_with_parent, fail, flip_and_exit, frame_problem,
+                        green_pixels, hit_a_target, is_black, label_pixels, ok_picture_missing,
+                        on_xwayland, placed, run, start_xvfb, wait_for, wait_main_window, xprop)
 
 # Xvfb has a strip below weston's output where the pointer leaves weston's
 # window: weston's x11 backend takes the pointer's place from the X server
@@ -70,91 +67,7 @@ from e2e_keys import settings  # noqa: E402
 # of later motions.
 XVFB_SCREEN = (SCREEN[0], SCREEN[1] + 32)
 OUTSIDE = (SCREEN[0] // 2, SCREEN[1] + 16)
-SOCKET = "wayland-zintar"  # in the test's own runtime folder, so no other session has it
 CLOSE_BOX_FROM_RIGHT = 20  # the middle of weston's close box, from the right edge of its frame
-SWITCHES = ("SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm")
-
-
-class XWaylandDesktop(Game):
-    """The game on a Wayland session, through that session's XWayland.
-
-    `display` is the Xvfb display that shows the compositor's output
-    (screenshots, clicks and keys go there); `env` is the game's
-    environment, whose DISPLAY is XWayland's (window look-ups go there).
-    A compositor's stage starts it in start_desktop(), which sets
-    `runtime`, `xwayland`, `compositor_logs` and `xwayland_env` (what
-    else an X client of that XWayland needs)."""
-
-    def __init__(self, exe, workdir, env=None):
-        self.tmp = tempfile.mkdtemp(prefix="zintar-e2e-wayland-")
-        self.xvfb = self.wm = self.game = None
-        self.compositor_logs, self.xwayland_env = [], {}
-        try:
-            self.start_desktop()
-            self.launch_game(exe, workdir, env or {})
-        except BaseException:
-            self.close()
-            raise
-
-    def start_desktop(self):
-        raise NotImplementedError
-
-    def launch_game(self, exe, workdir, extra):
-        env = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM"}
-        env.update({
-            "WAYLAND_DISPLAY": SOCKET,
-            "DISPLAY": self.xwayland,
-            "XDG_SESSION_TYPE": "wayland",
-            "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),  # the switches go here, not to the user's
-            "PULSE_SERVER": "unix:" + os.path.join(self.tmp, "no-audio-server"),
-        })
-        env.update(self.xwayland_env)
-        env.update(extra)
-        self.env = env
-        self.game = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(self.tmp, "game.log"), "w"),
-                                     preexec_fn=die_with_parent)
-
-    @staticmethod
-    def read(path):
-        try:
-            with open(path, errors="replace") as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
-
-    def log_tail(self, path, size=2000):
-        return self.read(path)[-size:]
-
-    @staticmethod
-    def geometry_on(env, wid):
-        out = subprocess.run(["xwininfo", "-id", str(wid)], env=env, check=True, capture_output=True, text=True,
-                             timeout=10).stdout
-        info = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        return tuple(int(info[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                    "Height"))
-
-    def xdotool(self, *args, timeout=15):
-        """Input as a player gives it: to the compositor's screen, which passes it on."""
-        return subprocess.run(["xdotool", *args], env=self.input_env, check=True, capture_output=True,
-                              text=True, timeout=timeout).stdout
-
-    def report_failure(self, error):
-        status = super().report_failure(error)
-        for what, path in self.compositor_logs:
-            sys.stderr.write("\n--- %s:\n%s" % (what, self.log_tail(path)))
-        return status
-
-
-def on_xwayland(game):
-    """The game chose XWayland: its main window is an X client there, of
-    the game's own process. Returns the main window's id."""
-    main_id = game.wait_for("the main window, an X client of XWayland", lambda: game.window_id("Zintar"))
-    pid = re.search(r"= (\d+)", xprop(game, main_id, "_NET_WM_PID"))
-    if not pid or int(pid.group(1)) != game.game.pid:
-        fail("the main window belongs to process %s, not to the game's %d" % (pid and pid.group(1), game.game.pid))
-    return main_id
 
 
 class WestonDesktop(XWaylandDesktop):
@@ -214,11 +127,6 @@ class WestonDesktop(XWaylandDesktop):
         self.xdotool("mousemove", str(OUTSIDE[0]), str(OUTSIDE[1]), "mousemove", str(x), str(y), "click", "1")
 
 
-def xprop(game, wid, prop):
-    return subprocess.run(["xprop", "-id", str(wid), prop], env=game.env, check=True, capture_output=True,
-                          text=True, timeout=10).stdout
-
-
 def frame_window(game, wid):
     """The window weston's X window manager framed a client window in: its
     place and size, shadow included."""
@@ -245,21 +153,6 @@ def credits_problem(screen, box):
     return ok_picture_missing(screen, lx, ly)
 
 
-def placed(game, title, problem):
-    """The window of that title once weston shows it where XWayland says it
-    is: a window is mapped first and placed by the shell a moment later.
-    problem(screen, box) tells what is wrong with the window at box on the
-    screenshot, None when nothing is."""
-    last = []
-
-    def check():
-        box = game.window(title)
-        last[:] = [box, problem(game.shot(), box)]
-        return box if last[1] is None else None
-    return game.wait_for("the %s window painted where XWayland places it" % title, check,
-                         state=lambda: last and "%s at %s" % (last[1], last[0]))
-
-
 def changed(before, after, box):
     """The share of the pixels in box that differ between two screenshots."""
     x0, y0, w, h = box
@@ -267,19 +160,6 @@ def changed(before, after, box):
                  if before.rgb(x, y) != after.rgb(x, y))
     return differ / (((w + 1) // 2) * ((h + 1) // 2))
 
-
-def flip_and_exit(game):
-    """Ctrl+B flips "прозрачность", Ctrl+X ends the game, which saves the
-    five switches: BendForm on, the sounds off."""
-    game.xdotool("key", "ctrl+b")
-    game.xdotool("key", "ctrl+x")
-    status = wait_for("the game to end after Ctrl+X", lambda: game.game.poll() is not None and [game.game.returncode])
-    if status != [0]:
-        fail("the game ended with status %s" % status[0])
-    saved = settings(game)
-    want_saved = {name: "1" if name == "BendForm" else "0" for name in SWITCHES}
-    if {name: saved.get(name) for name in SWITCHES} != want_saved:
-        fail("the settings file holds %s, not %s" % (saved, want_saved))
 
 def play(game, shots):
     main_id = on_xwayland(game)

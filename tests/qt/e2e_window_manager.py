@@ -18,43 +18,8 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_click_target import fail, run, wait_for  # noqa: E402
-
-
-def xprop(game, *args):
-    return subprocess.run(["xprop", *args], env=game.env, check=True, capture_output=True, text=True,
-                          timeout=10).stdout
-
-
-def frame_extents(game, wid):
-    """The window manager's frame around a window: left, right, top, bottom."""
-    out = xprop(game, "-id", wid, "_NET_FRAME_EXTENTS")
-    if "=" not in out:
-        return (0, 0, 0, 0)
-    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
-
-
-def outer(game, wid):
-    """The window's rectangle with its frame, as the player sees it."""
-    x, y, w, h = game.geometry(wid)
-    left, right, top, bottom = frame_extents(game, wid)
-    return (x - left, y - top, w + left + right, h + top + bottom)
-
-
-def stacking(game):
-    """The program's windows from bottom to top, as the window manager stacks them."""
-    out = xprop(game, "-root", "_NET_CLIENT_LIST_STACKING")
-    return [int(v.strip(), 16) for v in out.split("#", 1)[1].split(",")] if "#" in out else []
-
-
-def active(game):
-    out = xprop(game, "-root", "_NET_ACTIVE_WINDOW")
-    return int(out.split("#", 1)[1].split(",")[0].strip(), 16)
-
-
-def key(game, keys):
-    game.xdotool("key", "--clearmodifiers", keys)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from zintar_e2e import (active, fail, frame_extents, key, outer, run, stacking, wait_for)  # noqa: E402
 
 
 def play(game, _shots):

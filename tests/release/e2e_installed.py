@@ -21,10 +21,7 @@ and played them on that server. With `none` there is no sound server at all:
 the hit must still count and the game play on, silent.
 """
 
-import array
-import math
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -32,98 +29,13 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
-from e2e_click_target import (CLIENT_H, Game, die_with_parent, fail, hit_a_target, label_pixels,  # noqa: E402
-                              wait_for, wait_main_window)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from zintar_e2e import (CLIENT_H, Game, SoundServer, fail, hit_a_target, label_pixels,  # noqa: E402
+                        wait_main_window)
 
 SKIP = 77
-RATE = 44100
 SWITCHES = {"SoundFon": 0, "SoundCaptured": 1, "SoundMiss": 0, "SoundReward": 0, "BendForm": 0}
 
-
-PIPEWIRE_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "audio",
-                               "pipewire_server.py")
-
-
-class SoundServer:
-    """A private sound server with a null sink, and a recording of its monitor.
-    `kind` is "pulseaudio" or "pipewire"."""
-
-    def __init__(self, tmp, kind):
-        self.tmp, self.kind = tmp, kind
-        self.runtime = os.path.join(tmp, "sound-runtime")
-        os.mkdir(self.runtime, 0o700)
-        self.socket = os.path.join(self.runtime, "pulse", "native")
-        self.env = {"XDG_RUNTIME_DIR": self.runtime, "PULSE_SERVER": "unix:" + self.socket}
-        self.server = self.recorder = None
-        self.starts = 0
-        self.start()
-
-    def start(self):
-        """Starts the server on the private runtime folder, and a recording
-        of its null sink from silence."""
-        self.starts += 1
-        self.raw = os.path.join(self.tmp, "rec-%d.raw" % self.starts)
-        self.read, self.best = 0, 0.0  # samples of the recording looked at, and the loudest of them
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
-        env.pop("PULSE_SERVER", None)
-        if self.kind == "pulseaudio":
-            self.server = subprocess.Popen(
-                ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
-                 "--load=module-null-sink sink_name=nullsink", "--load=module-native-protocol-unix"],
-                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-            wait_for("pulseaudio to start", lambda: os.path.exists(self.socket) or self.server.poll() is not None)
-            if self.server.poll() is not None:
-                fail("pulseaudio ended with status %s" % self.server.returncode)
-        else:
-            # The server says "ready" once a tone played to its default sink
-            # is heard on the null sink's monitor, or why it did not start.
-            self.server = subprocess.Popen([sys.executable, PIPEWIRE_SERVER, self.runtime], env=env,
-                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                           preexec_fn=die_with_parent)
-            ready, _, _ = select.select([self.server.stdout], [], [], 30)
-            if not ready or self.server.stdout.readline() != "ready\n":
-                self.close()
-                fail(self.server.stderr.read().strip() or "the PipeWire server did not start within 30 s")
-        self.recorder = subprocess.Popen(
-            ["parec", "-d", "nullsink.monitor", "--format=s16le", "--rate=%d" % RATE, "--channels=2",
-             "--latency-msec=20"], env=dict(env, **self.env), stdout=open(self.raw, "wb"),
-            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-
-    def restart(self, gone_for=1.0):
-        """The server goes, as a sound server a player restarts, and comes
-        back on the same socket after `gone_for` seconds."""
-        self.close()
-        if os.path.exists(self.socket):
-            os.unlink(self.socket)  # the server has ended: no client may still reach it there
-        time.sleep(gone_for)
-        self.start()
-
-    def loudest(self):
-        """The loudest 20 ms of the recording so far, as an RMS level of
-        0..32767, and the seconds recorded. Reads only what came since the
-        last call."""
-        window = RATE // 50 * 2  # samples of 20 ms, both channels
-        with open(self.raw, "rb") as f:
-            f.seek(self.read * 2)
-            raw = f.read()
-        data = array.array("h")
-        data.frombytes(raw[:len(raw) // (window * 2) * window * 2])
-        for start in range(0, len(data), window):
-            chunk = data[start:start + window]
-            self.best = max(self.best, math.sqrt(sum(s * s for s in chunk) / window))
-        self.read += len(data)
-        return self.best, self.read / 2 / RATE
-
-    def close(self):
-        for p in (self.recorder, self.server):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=15)  # PipeWire's stack stops its servers one by one
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
 
 
 def play(exe, server):

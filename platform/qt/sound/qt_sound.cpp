@@ -1,4 +1,4 @@
-// The one-voice sound player: WAVs decoded once, played through one audio sink.
+// The one-voice sound player: WAVs decoded once, played through the system's sound service or a Qt audio sink.
 
 #include "platform/qt/sound/qt_sound.h"
 
@@ -126,11 +126,6 @@ void ClipSource::Start(std::shared_ptr<const Clip> clip) {
   std::lock_guard lock(mutex_);
   clip_ = std::move(clip);
   served_ = 0;
-}
-
-std::int64_t ClipSource::ServedFrames() const {
-  std::lock_guard lock(mutex_);
-  return served_;
 }
 
 bool ClipSource::Sounding() const {

@@ -5,7 +5,7 @@
 // sound that nothing cuts off plays to its last sample.
 //
 // The game's own sounds are decoded once, at start-up, into the output's
-// format; nothing else under the sound folders is read. The output is the
+// format; any other sound is decoded at its first request. The output is the
 // system's own sound service, written to from a thread of its own: the
 // PulseAudio server on Linux (pulse_output.h), WASAPI on Windows
 // (wasapi_output.h); in a browser the page's Web Audio context, handed
@@ -89,8 +89,6 @@ class ClipSource final : public QIODevice {
   void SetFormat(const SampleFormat& format);
   // Starts serving a clip (null: silence) from its first sample.
   void Start(std::shared_ptr<const Clip> clip);
-  // Frames of the current clip served so far.
-  std::int64_t ServedFrames() const;
   // True while the current clip has frames left to serve.
   bool Sounding() const;
   // Serves at most maxlen bytes of what is left of the clip, no silence.
@@ -147,7 +145,6 @@ class QtSoundPlayer final : public SoundPlayer {
   bool DeviceWorks() const { return output_ && output_->Working(); }
   // "PulseAudio", "WASAPI", "Web Audio", "Qt audio sink" or "none".
   const char* OutputName() const { return outputName_; }
-  const SampleFormat& Format() const { return format_; }
   ClipSource& Source() { return source_; }
   // The files decoded so far, and how many of them are playable.
   int FilesFound() const { return static_cast<int>(clips_.size()); }

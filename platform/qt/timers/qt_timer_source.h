@@ -3,9 +3,10 @@
 // every wait up to a whole millisecond, so each tick comes 0 to 1 ms late
 // and the spacing of ticks wanders by as much; the game's reaction figures
 // are counted against that spacing. This source keeps each timer's due
-// time in nanoseconds on the monotonic clock and sets one kernel timer
-// (timerfd, absolute time) to the earliest of them; the event loop watches
-// that timer through a socket notifier, so a tick runs as soon as the
+// time in nanoseconds on the monotonic clock and sets one kernel timer to
+// the earliest of them (timer_wake.h: a timerfd at an absolute time on
+// Linux, a high-resolution waitable timer on Windows); the event loop
+// watches that timer through a notifier, so a tick runs as soon as the
 // kernel wakes the thread, in the main loop and in the nested loop of a
 // modal window alike.
 //

@@ -44,13 +44,9 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "qt"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "release"))
-import e2e_statistics  # noqa: E402
-from e2e_about_credits import check_about  # noqa: E402
-from e2e_click_target import CLIENT_H, CLIENT_W, Game, fail, hit_a_target, label_pixels, wait_for  # noqa: E402
-from e2e_window_manager import outer  # noqa: E402
-from e2e_installed import SoundServer  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
+from zintar_e2e import (CLIENT_H, CLIENT_W, Game, SoundServer, check_about, fail, frame_extents,  # noqa: E402
+                        hit_a_target, key, label_pixels, outer, play_to_statistics, wait_for)
 
 KEY = r"HKEY_CURRENT_USER\Software\Kovamo soft\Zintar"
 SWITCHES = ["SoundFon", "SoundCaptured", "SoundMiss", "SoundReward", "BendForm"]
@@ -165,12 +161,6 @@ class Stage(contextlib.ExitStack):
         return game
 
 
-def key(game, combo):
-    """Presses a key on the main window, once it has the keyboard focus."""
-    game.wait_focus("Zintar")
-    game.xdotool("key", "--clearmodifiers", combo)
-
-
 def first_run(stage, shots):
     pulse = stage.pulse
     game = stage.start()
@@ -185,7 +175,7 @@ def first_run(stage, shots):
     game.start_game(ox, oy)
     hit_a_target(game, ox, oy, before)
     print("a target was hit")
-    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0])
     print("loudest before the game %.0f, after the hit %.0f" % (quiet, level))
     if quiet > 300:
         fail("the sink was not quiet before the game (%.0f)" % quiet)
@@ -193,7 +183,7 @@ def first_run(stage, shots):
         game.save_shot(os.path.join(shots, "windows-game.png"), (mx, my, mw, mh))
 
     # F1: the about window at its place beside the main window.
-    key(game, "F1")
+    key(game, "F1", to="Zintar")
     wx, wy, _, _ = outer(game, game.window_id("Zintar"))
     # Wine tells the game the main window's frame by its own measure (a
     # title bar 3 px taller than openbox's here); the about window keeps
@@ -201,27 +191,21 @@ def first_run(stage, shots):
     check_about(game, wx, wy, tolerance=4)
     close_about(game)
     # Ctrl+M hides the menu bar: the window keeps its client area, less the bar.
-    key(game, "ctrl+m")
+    key(game, "ctrl+m", to="Zintar")
     wait_for("the menu bar to go", lambda: game.window("Zintar")[3] < mh)
     print("Ctrl+M: the window is %d px high without its menu bar" % game.window("Zintar")[3])
     # Ctrl+N hides the title bar: the window manager's frame goes.
-    framed = frame_extents(game)
-    key(game, "ctrl+n")
-    wait_for("the title bar to go", lambda: frame_extents(game) != framed)
-    print("Ctrl+N: frame %s, then %s" % (framed, frame_extents(game)))
-    key(game, "ctrl+b")
+    main_id = game.window_id("Zintar")
+    framed = frame_extents(game, main_id)
+    key(game, "ctrl+n", to="Zintar")
+    wait_for("the title bar to go", lambda: frame_extents(game, main_id) != framed)
+    print("Ctrl+N: frame %s, then %s" % (framed, frame_extents(game, main_id)))
+    key(game, "ctrl+b", to="Zintar")
     time.sleep(0.2)
-    key(game, "ctrl+x")
+    key(game, "ctrl+x", to="Zintar")
     wait_for("the game to end", lambda: game.game.poll() is not None, 30)
     if game.game.returncode != 0:
         fail("the game ended with status %s" % game.game.returncode)
-
-
-def frame_extents(game):
-    wid = game.window_id("Zintar")
-    r = subprocess.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], env=game.env, capture_output=True,
-                       text=True, timeout=10)
-    return r.stdout.strip()
 
 
 def close_about(game):
@@ -247,7 +231,7 @@ def play(game_dir, shots):
         game = stage.start()
         game.window("Zintar", timeout=60)
         game.close_credits()
-        key(game, "ctrl+x")
+        key(game, "ctrl+x", to="Zintar")
         wait_for("the game to end", lambda: game.game.poll() is not None, 30)
         if wine.switches() != stored:
             fail("the second run stored %s, not %s" % (wine.switches(), stored))
@@ -268,7 +252,7 @@ def play(game_dir, shots):
         print("error box %d,%d %dx%d" % game.geometry(box))
         game.xdotool("key", "Return")
         game.close_credits()
-        key(game, "ctrl+x")
+        key(game, "ctrl+x", to="Zintar")
         wait_for("the game to end", lambda: game.game.poll() is not None, 30)
         mended = wine.switches()
         want = dict(stored, SoundMiss=("REG_DWORD", 0), SoundReward=("REG_DWORD", 0), BendForm=("REG_DWORD", 0))
@@ -319,7 +303,7 @@ def installer(build_dir, _shots):
         wine.point_at(folder)
         game, level, _ = heard_hit(stage)
         print("the installed game was heard: %.0f" % level)
-        key(game, "ctrl+x")
+        key(game, "ctrl+x", to="Zintar")
         wait_for("the game to end", lambda: game.game.poll() is not None, 30)
 
         code = subprocess.run([wine.wine, os.path.join(folder, "Uninstall.exe"), "/S"], env=wine.env,
@@ -353,7 +337,7 @@ def heard_hit(stage):
     score = label_pixels(game.shot(), ox, oy)
     game.start_game(ox, oy)
     score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
-    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0], 5)
+    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0])
     return game, level, (ox, oy, score)
 
 
@@ -377,7 +361,7 @@ def sound_server(game_dir, _shots):
             return pulse.loudest()[0] >= 1000 and pulse.loudest()[0]
         level = game.wait_for("a hit heard after the server came back", heard_again, timeout=60)
         print("heard again after %d hits: %.0f" % (hits, level))
-        key(game, "ctrl+x")
+        key(game, "ctrl+x", to="Zintar")
         wait_for("the game to end", lambda: game.game.poll() is not None, 30)
         if game.game.returncode != 0:
             fail("the game ended with status %s" % game.game.returncode)
@@ -396,15 +380,7 @@ def statistics(game_dir, shots):
     with Stage(game_dir) as stage:
         stage.hear()
         game = stage.start()
-        game.window("Zintar", timeout=60)
-        if not shots:
-            return e2e_statistics.play(game, None)
-        shots_here = os.path.join(stage.tmp, "shots")
-        os.makedirs(shots_here)
-        status = e2e_statistics.play(game, shots_here)
-        for name in os.listdir(shots_here):
-            shutil.copy(os.path.join(shots_here, name), os.path.join(shots, "windows-" + name))
-        return status
+        return play_to_statistics(game, shots, shot_prefix="windows-")
 
 
 def main():
