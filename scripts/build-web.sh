@@ -21,15 +21,16 @@
 #                    Qt or libsndfile (README.txt there)
 #
 # The last line printed on standard output is the page folder.
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-web}
 
-[ "${ZINTAR_SETUP_DONE:-0}" = 1 ] || bash scripts/setup-deps.sh
-export ZINTAR_SETUP_DONE=1
+. scripts/lib/common.sh
+. scripts/lib/emscripten.sh
+setup_deps_once
+on_failure "the game for a browser did not build; its output is above"
 qt=$(bash scripts/build-qt-wasm.sh)
 sndfile=$(bash scripts/build-sndfile-wasm.sh)
-. scripts/lib/emscripten.sh
 emsdk_open
 
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINTAR_WERROR=ON \

@@ -30,6 +30,13 @@ CACHE = '$1/cache'
 EOT
 }
 
+# What a library's recipe hash takes from the compiler: emscripten's
+# version and the configuration its set-up writes.
+emscripten_recipe_text() {
+  echo "emscripten $EMSCRIPTEN_VERSION"
+  emsdk_text '<set-up folder>'
+}
+
 # Debian's emscripten comes with its system libraries (libc, libc++, GL,
 # ...) built for every variant, in its own cache folder: the folder's cache
 # starts as a copy of that, so nothing is built again, and what emscripten
@@ -63,6 +70,9 @@ emsdk_open() {
   flock -u "$lock"
   exec {lock}>&-
   export EMSDK=$emsdk EM_CONFIG=$emsdk/.emscripten EM_CACHE=$emsdk/cache
+  # Debian's emcc runs under the Python on PATH; the system's own starts
+  # faster than a version manager's shim, and emcc runs once per file.
+  if [ -x /usr/bin/python3 ]; then export EMSDK_PYTHON=/usr/bin/python3; fi
   case ":${NODE_PATH:-}:" in *:/usr/share/nodejs:*) ;; *) export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} ;; esac
   EMSCRIPTEN_TOOLCHAIN=$emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake
 }

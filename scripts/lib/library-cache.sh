@@ -11,7 +11,7 @@
 # the one line it prints on its standard output (the folder), and runs:
 #
 #   debian_source DEV_PACKAGE          SOURCE_PACKAGE, SOURCE_VERSION, UPSTREAM_VERSION
-#   HASH=$(... | recipe_hash STEPS...)
+#   HASH=$(... | recipe_hash)
 #   library_cache_open NAME            ends the script when NAME is complete
 #   library_cache_prepare              SRC: the unpacked source
 #   build_clock_start
@@ -68,23 +68,29 @@ fetch_source() {
   (cd "$src_dir" && apt-get "${apt_opts[@]}" source "$SOURCE_PACKAGE=$SOURCE_VERSION")
 }
 
-# Configures, builds and installs a CMake project at nice 19 on two jobs.
+# Configures, builds and installs a CMake project on two jobs, at nice
+# ${LIBRARY_NICE:-19}.
 cmake_build_install() {
   local src=$1 build=$2 prefix=$3
   shift 3
-  nice -n 19 cmake -S "$src" -B "$build" "$@" -DCMAKE_INSTALL_PREFIX="$prefix"
-  nice -n 19 cmake --build "$build" --parallel 2
+  nice -n "${LIBRARY_NICE:-19}" cmake -S "$src" -B "$build" "$@" -DCMAKE_INSTALL_PREFIX="$prefix"
+  nice -n "${LIBRARY_NICE:-19}" cmake --build "$build" --parallel 2
   cmake --install "$build"
 }
 
-# The hash that stands for a build's recipe: the Debian source, the text
-# the caller gives on standard input (its compiler, options and toolchain)
-# and the build steps, this file's and the caller's functions STEPS.
+# The hash that stands for a build's recipe, what decides the library that
+# comes out: the Debian source, the text the caller gives on standard input
+# (its compiler, options and toolchain) and LIBRARY_RECIPE_REVISION. The
+# scripts' wording is not in it (comments, how the steps are spelled in
+# bash), so that tidying a script keeps the caches it filled, each of which
+# takes up to an hour to build again; a change to the steps that changes
+# what they build raises the revision.
+LIBRARY_RECIPE_REVISION=1
 recipe_hash() {
   {
     echo "$SOURCE_PACKAGE $SOURCE_VERSION"
+    echo "recipe revision $LIBRARY_RECIPE_REVISION"
     cat
-    declare -f source_list_text fetch_source cmake_build_install "$@"
   } | sha256sum | cut -c1-10
 }
 
@@ -172,7 +178,7 @@ write_build_info() {
   {
     echo "source: $SOURCE_PACKAGE $SOURCE_VERSION (Debian)"
     echo "compiler: $compiler"
-    echo "built: $(date -u +%Y-%m-%dT%H:%M:%SZ) on $(nproc) cores, 2 jobs at nice 19"
+    echo "built: $(date -u +%Y-%m-%dT%H:%M:%SZ) on $(nproc) cores, 2 jobs at nice ${LIBRARY_NICE:-19}"
     echo "time: ${SECONDS} s wall, $(awk -v a="$CPU_BEFORE" -v b="$CPU" 'BEGIN { printf "%.0f", b - a }') s CPU" \
       "(run $(wc -l <"$WORK/runs") of the build, first begun $(cat "$WORK/first-run"))"
     echo "options:"
