@@ -40,7 +40,7 @@ bool SameKey(const std::string& a, std::string_view b) {
 // in their INI file, each value's name led by the key's path.
 constexpr const char* kOldRootSection = "HKEY_LOCAL_MACHINE";
 
-#ifndef Q_OS_WIN
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
 // A clock rate read from the system's files, as whole MHz.
 std::optional<std::int32_t> Truncated(double mhz) {
   if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
