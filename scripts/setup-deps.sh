@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   libboost1.81-dev
   g++-mingw-w64-x86-64-posix wine wine64 nsis
+  emscripten nodejs
   xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data x11-xserver-utils imagemagick
   libpulse-dev pulseaudio pulseaudio-utils
   pipewire pipewire-pulse wireplumber dbus-daemon

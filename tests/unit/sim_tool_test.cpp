@@ -50,6 +50,10 @@ Outcome RunTool(const std::string& script) {
   std::ofstream(dir / "in.txt", std::ios::binary) << script;
   std::string cmd = std::string("\"") + ZINTAR_SIM_EXE + "\" < \"" + (dir / "in.txt").string() + "\" > \"" +
                     (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
+#ifdef ZINTAR_SIM_RUNNER
+  // The program is run by another one (node runs a WebAssembly build's).
+  cmd = std::string("\"") + ZINTAR_SIM_RUNNER + "\" " + cmd;
+#endif
 #ifdef _WIN32
   // cmd.exe drops the first and the last quote of the line: one more pair
   // keeps the others. Its result is the program's exit code.

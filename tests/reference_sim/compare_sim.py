@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Runs two builds of zintar-sim on the same scripts and checks that they agree.
 
-    compare_sim.py REFERENCE_SIM MAKE_SCRIPTS [--count N] [--keep DIR] -- COMMAND...
+    compare_sim.py REFERENCE_SIM MAKE_SCRIPTS --line-end {crlf,lf} [--count N] [--keep DIR] -- COMMAND...
 
 REFERENCE_SIM is a zintar-sim built for this system (the Linux build);
-COMMAND runs the other one (for a Windows build under wine: the build's
-wine wrapper and zintar-sim.exe). Each script is fed to both on standard
-input. They must agree on the exit code, on the document (compared as
-parsed JSON) and on the error line of a script they refuse. Each must end
-its lines the way its system does: "\n" on Linux, "\r\n" on Windows (the
-program writes "\n" to a text-mode stream, which Windows turns into "\r\n").
+COMMAND runs the other one: for a Windows build, the build's wine wrapper
+and zintar-sim.exe; for a WebAssembly build, the build's node wrapper and
+zintar-sim.js. Each script is fed to both on standard input. They must
+agree on the exit code, on the document (compared as parsed JSON) and on
+the error line of a script they refuse. Each must end its lines the way its
+system does, which --line-end names for the other build: "crlf" for
+Windows (the program writes "\n" to a text-mode stream, which Windows turns
+into "\r\n"), "lf" for WebAssembly under node, as on Linux.
 
 The scripts: N varied ones written by MAKE_SCRIPTS (tools/sim/make_scripts.py,
 deterministic) and a handful of corner cases kept here. Every run checks
@@ -64,7 +66,14 @@ def run_other(name, command, script):
     return code, out, err
 
 
-def compare(name, script, reference, other, keep):
+def line_end_problems(text, line_end):
+    """What is wrong with the line ends of the other build's output."""
+    if line_end == "crlf":
+        return ["a line does not end in CR LF"] if text.replace(b"\r\n", b"").count(b"\n") else []
+    return ["a carriage return in the output"] if b"\r" in text else []
+
+
+def compare(name, script, reference, other, line_end, keep):
     ref_code, ref_out, ref_err = run(reference, script)
     code, out, err = run_other(name, other, script)
     if keep:
@@ -76,8 +85,7 @@ def compare(name, script, reference, other, keep):
         problems.append(f"exit code {code}, reference {ref_code}: {err!r}")
     if b"\r" in ref_out or b"\r" in ref_err:
         problems.append("the reference wrote a carriage return")
-    if out.replace(b"\r\n", b"").count(b"\n") or err.replace(b"\r\n", b"").count(b"\n"):
-        problems.append("a line does not end in CR LF")
+    problems += line_end_problems(out, line_end) + line_end_problems(err, line_end)
     if err.replace(b"\r\n", b"\n") != ref_err:
         problems.append(f"error output {err!r}, reference {ref_err!r}")
     if ref_code == 0:
@@ -97,6 +105,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("reference")
     parser.add_argument("make_scripts")
+    parser.add_argument("--line-end", choices=("crlf", "lf"), required=True,
+                        help="how the other build's system ends lines")
     parser.add_argument("--count", type=int, default=40, help="how many varied scripts")
     parser.add_argument("--keep", type=pathlib.Path)
     parser.add_argument("command", nargs="+")
@@ -112,7 +122,7 @@ def main():
 
     passed = failed = documents = 0
     for name, script in scripts.items():
-        ok, document = compare(name, script, [args.reference], args.command, args.keep)
+        ok, document = compare(name, script, [args.reference], args.command, args.line_end, args.keep)
         passed += ok
         failed += not ok
         documents += ok and document
