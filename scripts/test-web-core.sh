@@ -29,8 +29,15 @@ if [ ! -x "$reference" ]; then
   exit 1
 fi
 
+# Emscripten's own set-up and cache, shared with the game's page build
+# (scripts/lib/emscripten.sh), so that no user writes under /usr.
+. scripts/lib/emscripten.sh
+emsdk_open
+
 jobs=$(nproc 2>/dev/null || echo 2)
-emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINTAR_WITH_QT=OFF -DZINTAR_WERROR=ON \
+# Release, as the page is built: optimised code is what players run, and it
+# builds and tests in less time than RelWithDebInfo here.
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZINTAR_WITH_QT=OFF -DZINTAR_WERROR=ON \
   -DZINTAR_REFERENCE_SIM="$reference"
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
