@@ -56,10 +56,15 @@ QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
   // The program ends when the main window closes, not with its last window.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   sound_ = std::make_unique<QtSoundPlayer>(options_.sound);
-  // The session's end closes the main window, as "Выход" does.
-  sessionEnd_ = std::make_unique<SessionEnd>([this] {
-    if (QtWindow* main = Main(); main && !ending_) main->Close();
-  });
+  // A session that may end saves what the program asked it to, at once;
+  // the session's end closes the main window, as "Выход" does.
+  sessionEnd_ = std::make_unique<SessionEnd>(
+      [this] {
+        if (sessionSave_ && !ending_) Invoke(sessionSave_);
+      },
+      [this] {
+        if (QtWindow* main = Main(); main && !ending_) main->Close();
+      });
 }
 
 QtPlatform::~QtPlatform() {
