@@ -19,28 +19,26 @@ namespace {
 
 std::mutex tellMutex;  // lines may come from a sound output's thread
 
-#ifdef _WIN32
-// Appends the line to this run's log file; the first line of a run keeps
-// the last run's file as the previous one and starts afresh.
-void Log(const QString& line) {
-  static bool started = false;
-  const QString path = DiagnosticsLogPath();
-  if (path.isEmpty()) return;
-  if (!started) {
-    started = true;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString previous = QFileInfo(path).absolutePath() + QStringLiteral("/zintar-previous.log");
-    QFile::remove(previous);
-    QFile::rename(path, previous);
-    Log(QStringLiteral("Zintar run of ") + QDateTime::currentDateTime().toString(Qt::ISODate));
+}  // namespace
+
+void RunLog::Write(const QString& line) {
+  if (path_.isEmpty()) return;
+  const QFileInfo file(path_);
+  if (!started_) {
+    started_ = true;
+    QDir().mkpath(file.absolutePath());
+    const QString previous = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() +
+                             QStringLiteral("-previous.") + file.suffix();
+    if (QFile::exists(path_)) {
+      QFile::remove(previous);
+      QFile::rename(path_, previous);
+    }
+    Write(QStringLiteral("Zintar: the run of ") + QDateTime::currentDateTime().toString(Qt::ISODate));
   }
-  QFile f(path);
+  QFile f(path_);
   if (!f.open(QIODevice::Append | QIODevice::Text)) return;
   f.write(line.toUtf8() + '\n');
 }
-#endif
-
-}  // namespace
 
 QString DiagnosticsLogPath() {
 #ifdef _WIN32
@@ -61,7 +59,8 @@ void TellPlayer(const std::string& line) {
   std::fflush(stderr);
 #ifdef _WIN32
   OutputDebugStringW(reinterpret_cast<const wchar_t*>((text + QLatin1Char('\n')).utf16()));
-  Log(text);
+  static RunLog log(DiagnosticsLogPath());
+  log.Write(text);
 #endif
 }
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <string>
+#include <utility>
 
 namespace zintar::qt {
 
@@ -20,5 +21,19 @@ void TellPlayer(const std::string& line);
 // The log file's path on Windows; empty elsewhere, or where the local
 // application data folder is unknown.
 QString DiagnosticsLogPath();
+
+// A log file that holds one run's lines: the first line a run writes keeps
+// the last run's file as NAME-previous.log beside it (the one before that
+// goes) and starts the file afresh with the run's start time. A run that
+// writes nothing leaves both files as they were.
+class RunLog {
+ public:
+  explicit RunLog(QString path) : path_(std::move(path)) {}
+  void Write(const QString& line);
+
+ private:
+  QString path_;
+  bool started_ = false;
+};
 
 }  // namespace zintar::qt
