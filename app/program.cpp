@@ -18,6 +18,9 @@ void Program::StartUp() {
   app.SetTitle(kApplicationTitle);
   app.CreateWindow(MainWindow::Layout(), main_.Handlers([this] { settings_.Load(); }, [this] { settings_.Save(); }),
                    [this](Window& w) { windows_.Form1 = &w; });
+  // A session that may end saves the switches at once, as the main
+  // window's destroy event does.
+  app.OnSessionSave([this] { settings_.Keep(); });
   app.CreateWindow(CreditsWindow::Layout(), credits_.Handlers(), [this](Window& w) { windows_.FLicensing = &w; });
   app.CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.FAboutMe = &w; });
   app.CreateWindow(StatisticsWindow::Layout(), StatisticsWindow::Handlers(),

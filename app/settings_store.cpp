@@ -17,11 +17,15 @@ void SettingsStore::Load() {
 }
 
 void SettingsStore::Save() {
+  Keep();
+  registry_.reset();
+}
+
+void SettingsStore::Keep() {
   if (!registry_) return;
   registry_->OpenKey(kSettingsKeyPath, true);
   for (const char* name : kSwitches) registry_->WriteBool(name, windows_.Form1->Get<MenuItem>(name).Checked());
   registry_->CloseKey();
-  registry_.reset();
 }
 
 }  // namespace zintar

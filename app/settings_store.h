@@ -25,6 +25,9 @@ class SettingsStore {
   void Load();
   // The main window's destroy event: saves the switches and frees the accessor.
   void Save();
+  // Saves the switches now and keeps the accessor, for a session that may
+  // end while the game goes on (the destroy event saves them again).
+  void Keep();
 
  private:
   GameState& state_;

@@ -182,6 +182,11 @@ class Application {
   virtual void DestroyWindows() = 0;
   // A message box with an OK button, captioned with the title.
   virtual void ShowError(std::string_view message) = 0;
+  // What must outlive the run if the user's session ends under it: the
+  // platform runs `save` when the session asks the program to keep its
+  // data, and the program plays on (the user may still cancel the logout).
+  // Nothing where there is no session to end.
+  virtual void OnSessionSave(Handler save) { (void)save; }
 };
 
 // The local clock.

@@ -61,25 +61,29 @@ QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
   // The program ends when the main window closes, not with its last window.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   sound_ = std::make_unique<QtSoundPlayer>(options_.sound);
-  // The session's end closes the main window, as "Выход" does.
-  sessionEnd_ = std::make_unique<SessionEnd>([this] {
-    if (QtWindow* main = Main(); main && !ending_) main->Close();
-  });
+  // A session that may end saves what the program asked it to, at once;
+  // the session's end closes the main window, as "Выход" does.
+  sessionEnd_ = std::make_unique<SessionEnd>(
+      [this] {
+        if (sessionSave_ && !ending_) Invoke(sessionSave_);
+      },
+      [this] {
+        if (QtWindow* main = Main(); main && !ending_) main->Close();
+      });
 #ifdef Q_OS_WASM
   web::WhenPageHides([this] { PageHiding(); });
 #endif
 }
 
 #ifdef Q_OS_WASM
-// A page that goes away ends the run with nothing after it: the main
-// window's destroy event runs now, so that the switches are kept as at
-// the end of a run. No error box can be shown any more; an error goes to
-// the browser's console.
+// A page that goes away (closed, reloaded, left) runs nothing after it:
+// the switches are kept now, as a desktop session that may end keeps them.
+// No error box can be shown any more; an error goes to the browser's
+// console.
 void QtPlatform::PageHiding() {
-  QtWindow* main = Main();
-  if (!main || destroyed_) return;
+  if (!sessionSave_ || ending_) return;
   pageHiding_ = true;
-  main->RunHandler(main->Design().onDestroy);
+  Invoke(sessionSave_);
   pageHiding_ = false;
 }
 #endif

@@ -80,6 +80,7 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   void Run() override;
   void DestroyWindows() override;
   void ShowError(std::string_view message) override;
+  void OnSessionSave(Handler save) override { sessionSave_ = std::move(save); }
 
   // Clock
   double TimeOfDay() const override;
@@ -94,6 +95,8 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   // The game's icon: the first window design's that names one (the main
   // window's), shown on every window of the program and on its error box.
   const QIcon& Icon() const { return icon_; }
+  // What the session's end does (its tests drive it as a session manager would).
+  SessionEnd& Session() { return *sessionEnd_; }
   // The window timers' own source of ticks.
   TimerSource& Timers() { return timers_; }
   QtWindow* FindWindow(std::string_view name);
@@ -133,6 +136,7 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   TimerSource timers_;
   std::unique_ptr<QtSoundPlayer> sound_;
   std::unique_ptr<SessionEnd> sessionEnd_;  // ends the game with the session
+  Handler sessionSave_;
   std::vector<std::unique_ptr<QtWindow>> windows_;
   std::vector<QtWindow*> modalStack_;
   QtWindow* lastActive_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_session_end.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <array>
@@ -40,10 +41,21 @@ extern "C" void OnSessionSignal(int sig) {
 }  // namespace
 #endif
 
-SessionEnd::SessionEnd(std::function<void()> end) : end_(std::move(end)) {
-  // A desktop session manager asks the game to end with the session.
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QObject::connect(app, &QGuiApplication::commitDataRequest, context_.get(), [this] { Ended(); });
+SessionEnd::SessionEnd(std::function<void()> save, std::function<void()> end)
+    : save_(std::move(save)), end_(std::move(end)) {
+  // A desktop session manager asks the game to keep its data, then, unless
+  // the logout is cancelled, to quit.
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QObject::connect(app, &QGuiApplication::commitDataRequest, this, [this] { CommitData(); });
+    app->installEventFilter(this);
+    // Windows ends the process soon after its end-of-session message, in
+    // which Qt says the application is about to quit: the switches are
+    // saved there and then, before any event loop unwinds.
+    QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      CommitData();
+      Ended();
+    });
+  }
 #ifndef _WIN32
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0) return;
   fcntl(fds_[0], F_SETFL, O_NONBLOCK);
@@ -57,16 +69,22 @@ SessionEnd::SessionEnd(std::function<void()> end) : end_(std::move(end)) {
   });
   signalFd.store(fds_[1]);
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    // A signal the game was started with ignored stays ignored: `nohup
+    // zintar` keeps the game when the terminal closes, and a shell's
+    // background job takes no Ctrl+C.
+    sigaction(kSignals[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnSessionSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(kSignals[i], &action, &previous[i]);
+    sigaction(kSignals[i], &action, nullptr);
   }
 #endif
 }
 
 SessionEnd::~SessionEnd() {
+  if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
 #ifndef _WIN32
   if (fds_[0] < 0) return;
   for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous[i], nullptr);
@@ -77,10 +95,20 @@ SessionEnd::~SessionEnd() {
 #endif
 }
 
+void SessionEnd::CommitData() {
+  if (!ended_) save_();
+}
+
 void SessionEnd::Ended() {
   if (ended_) return;
   ended_ = true;
   end_();
+}
+
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit) return false;
+  Ended();
+  return true;
 }
 
 }  // namespace zintar::qt

@@ -20,6 +20,7 @@
 #include <map>
 #include <numbers>
 
+#include "fake_sound_device.h"
 #include "qt_fixture.h"
 #include "tools/audio/monitor_recorder.h"
 
@@ -181,6 +182,111 @@ TEST_F(SoundRules, MissingAndBrokenFilesAreSilentAndCutOffTheSoundPlaying) {
   EXPECT_FALSE(p->Playing());
   QByteArray served = p->Source().read(4000);
   EXPECT_TRUE(std::all_of(served.begin(), served.end(), [](char b) { return b == 0; }));
+}
+
+// ---------------------------------------------------------------- on a stand-in device
+
+// The player on devices the test drives (fake_sound_device.h), tried in
+// the order the system's output and the Qt audio sink are.
+class PlayerOnDevice : public SoundRules {
+ protected:
+  std::unique_ptr<QtSoundPlayer> Player(std::vector<DeviceScript*> devices) {
+    SoundOptions o;
+    o.nowMs = [this] { return now_; };
+    o.roots = {QDir::currentPath()};
+    for (DeviceScript* d : devices) o.devices.push_back([d] { return std::make_unique<FakeDevice>(*d); });
+    return std::make_unique<QtSoundPlayer>(o);
+  }
+  // Bytes of the current clip the device takes now.
+  static qint64 Take(DeviceScript& device, qint64 bytes) {
+    std::vector<char> sink(static_cast<std::size_t>(bytes));
+    qint64 n = 0;
+    device.Report([&](OutputPolicy& p) { n = p.Feed(sink.data(), bytes); });
+    return n;
+  }
+};
+
+// On its session a clip plays while the device has not taken all its
+// samples, whatever the clock says; once the session is gone, and for a
+// sound asked for with no device, the player goes by its clock, and a
+// device that comes back is not fed the sound of the outage.
+TEST_F(PlayerOnDevice, AClipPlaysBySamplesOnItsSessionAndByTheClockOtherwise) {
+  DeviceScript device;
+  auto p = Player({&device});
+  ASSERT_TRUE(p->DeviceWorks());
+  const qint64 shortBytes = 44100 * 300 / 1000 * 4;
+  p->Play("sound\\short.wav", kSndAsync);
+  now_ = 5000;
+  EXPECT_TRUE(p->Playing()) << "the device has taken none of it";
+  EXPECT_EQ(Take(device, shortBytes + 4000), shortBytes);
+  EXPECT_FALSE(p->Playing()) << "the device has taken every sample";
+
+  p->Play("sound\\long.wav", kSndAsync);  // at 5000
+  device.Report([](OutputPolicy& o) { o.Failed(); });
+  EXPECT_FALSE(p->DeviceWorks());
+  now_ = 5999;
+  EXPECT_TRUE(p->Playing()) << "a clip of a lost session goes by the clock";
+  now_ = 6000;
+  EXPECT_FALSE(p->Playing());
+
+  p->Play("sound\\long.wav", kSndAsync);  // at 6000, no device
+  device.Report([](OutputPolicy& o) { o.Retry(); });
+  EXPECT_TRUE(p->DeviceWorks());
+  now_ = 6500;
+  EXPECT_TRUE(p->Playing());
+  p->Play("sound\\short.wav", kSndAsync | kSndNoStop);
+  EXPECT_EQ(p->Current(), "sound\\long.wav") << "the rules hold by the clock";
+  EXPECT_EQ(Take(device, 4000), 0) << "the sound of the outage was heard late";
+  now_ = 7000;
+  EXPECT_FALSE(p->Playing());
+}
+
+// A device handed each clip whole (the browser's) schedules it itself: the
+// player goes by its clock on its session too, and the device gets the
+// clip at each cut-off.
+TEST_F(PlayerOnDevice, ADeviceHandedWholeClipsIsJudgedByTheClock) {
+  DeviceScript device;
+  device.streams = false;
+  auto p = Player({&device});
+  p->Play("sound\\short.wav", kSndAsync);
+  ASSERT_EQ(device.plays.size(), 1u);
+  EXPECT_EQ(device.plays[0]->Frames(), 44100 * 300 / 1000);
+  now_ = 299;
+  EXPECT_TRUE(p->Playing());
+  now_ = 300;
+  EXPECT_FALSE(p->Playing());
+}
+
+// The system's output is kept unless it is refused; the fallback is taken
+// only if it plays now, and its own format becomes the player's only then:
+// clips are never decoded in the format of an output that is not playing.
+TEST_F(PlayerOnDevice, TheFallbackIsTakenOnlyIfItPlaysAndItsFormatOnlyThen) {
+  const SampleFormat own{48000, 1, SampleFormat::Type::Float};
+  struct Case {
+    const char* what;
+    Answer system, fallback;
+    bool fallbackPlays;
+  };
+  for (const Case& c : {Case{"system refuses, fallback opens", Answer::Refuses, Answer::Opens, true},
+                        Case{"both refuse", Answer::Refuses, Answer::Refuses, false},
+                        Case{"system stalls", Answer::Stalls, Answer::Opens, false}}) {
+    SCOPED_TRACE(c.what);
+    DeviceScript system, fallback;
+    system.answer = c.system;
+    fallback.answer = c.fallback;
+    fallback.ownFormat = true;
+    fallback.opensIn = own;
+    auto p = Player({&system, &fallback});
+    EXPECT_EQ(p->Format(), c.fallbackPlays ? own : SampleFormat{});
+    EXPECT_EQ(p->DeviceWorks(), c.fallbackPlays);
+    p->Play("sound\\short.wav", kSndAsync);
+    ASSERT_TRUE(p->Playing());
+    // The clip is decoded in the format of the output that plays it.
+    std::vector<char> frame(64);
+    const qint64 n = p->Source().read(frame.data(), 64);
+    EXPECT_EQ(n % p->Format().BytesPerFrame(), 0);
+    EXPECT_EQ(system.opens + fallback.opens, c.system == Answer::Stalls ? 1 : 2);
+  }
 }
 
 // A sound file that is there but cannot be played is silent, and one line

@@ -337,6 +337,42 @@ TEST_F(ChartTest, ADraggedRectangleZoomsAndTheRightButtonGoesBack) {
   EXPECT_FALSE(v.Zoomed());
 }
 
+// A zoom made while the last one still glides: the right button then goes
+// back to the view the last zoom chose, not to the half-way view the glide
+// happened to show.
+TEST_F(ChartTest, AZoomDuringAGlideGoesBackToTheChosenView) {
+  for (int i = 0; i < 40; ++i) Series("Series1").Add(i % 7, "", kRed);
+  ShowTab(1);
+  ChartView& v = View("Chart1");
+  auto zoomToMiddle = [&] {
+    const QRectF plot = v.PlotArea();
+    const QPointF from = plot.topLeft() + QPointF(plot.width() / 4, 2);
+    const QPointF to = plot.bottomRight() - QPointF(plot.width() / 4, 2);
+    QTest::mousePress(&v, Qt::LeftButton, {}, from.toPoint());
+    QTest::mouseMove(&v, to.toPoint());
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, to.toPoint());
+  };
+  auto settle = [&] { return QTest::qWaitFor([&] { return !v.Animating(); }, 5000); };
+  auto back = [&] { QTest::mouseClick(&v, Qt::RightButton, {}, v.PlotArea().center().toPoint()); };
+  zoomToMiddle();
+  ASSERT_TRUE(settle());
+  // The view a second zoom chooses, once it has glided there.
+  zoomToMiddle();
+  ASSERT_TRUE(settle());
+  const AxisScale chosen = v.Bottom();
+  back();
+  ASSERT_TRUE(settle());
+
+  zoomToMiddle();
+  ASSERT_TRUE(v.Animating());
+  zoomToMiddle();  // while the second zoom still glides
+  ASSERT_TRUE(settle());
+  back();
+  ASSERT_TRUE(settle());
+  EXPECT_NEAR(v.Bottom().min, chosen.min, 1e-9);
+  EXPECT_NEAR(v.Bottom().max, chosen.max, 1e-9);
+}
+
 // At twice the density the walls and grid are whole device pixels: every
 // pixel across the plot's top edge is either the wall's black or the face.
 TEST_F(ChartTest, LinesStayCrispAtTwiceTheDensity) {

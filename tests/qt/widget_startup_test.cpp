@@ -18,6 +18,7 @@
 
 #include "app/program.h"
 #include "platform/qt/qt_registry.h"
+#include "platform/qt/qt_session_end.h"
 #include "qt_fixture.h"
 
 namespace zintar::qt::testing {
@@ -285,6 +286,78 @@ TEST_F(StartUpTest, TheSessionsEndEndsTheGameAsExitDoes) {
     program_.reset();
     platform_.reset();
   }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// A signal the game was started with ignored stays ignored: `nohup zintar`
+// keeps the game when its terminal closes (HUP), and a shell's background
+// job takes no Ctrl+C (INT). The game plays on until "Выход".
+TEST_F(StartUpTest, ASignalIgnoredAtStartStaysIgnored) {
+  for (int sig : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(sig, &ignore, &before);
+    bool playsOn = false;
+    const int rc = Run({CloseCredits(),
+                        [&] {
+                          if (QApplication::activeWindow() != Find("Form1")->Form()) return false;
+                          raise(sig);
+                          return true;
+                        },
+                        // Ten ticks of the driver: time enough for a caught
+                        // signal to end the run.
+                        [&, ticks = 0]() mutable {
+                          if (++ticks < 10) return false;
+                          playsOn = !platform_->Ending();
+                          if (playsOn) Find("Form1")->Close();
+                          return true;
+                        }});
+    struct sigaction after {};
+    sigaction(sig, &before, &after);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(playsOn) << "the ignored signal ended the game";
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << "the game left the signal caught";
+    program_.reset();
+    platform_.reset();
+  }
+}
+
+// A session manager that asks the game to keep its data gets the switches
+// saved at once, and the game plays on, since the user may still cancel the
+// logout. The session's real end, the manager's quit, then ends the game as
+// "Выход" does, saving what changed since.
+TEST_F(StartUpTest, ACommitDataRequestSavesTheSwitchesAndTheGamePlaysOn) {
+  Store("SoundFon=0\nSoundCaptured=0\nSoundMiss=0\nSoundReward=0\nBendForm=0\n");
+  int savedAtCommit = -1;
+  bool playsOn = false;
+  const int rc = Run({CloseCredits(),
+                      [&] {
+                        QtWindow& main = *Find("Form1");
+                        if (QApplication::activeWindow() != main.Form()) return false;
+                        main.Item("SoundMiss")->Action()->trigger();
+                        platform_->Session().CommitData();
+                        savedAtCommit = Saved("SoundMiss").toInt();
+                        return true;
+                      },
+                      // The logout is cancelled: the game goes on, and the
+                      // player changes a switch before the real end.
+                      [&, ticks = 0]() mutable {
+                        if (++ticks < 10) return false;
+                        playsOn = !platform_->Ending();
+                        if (!playsOn) return true;
+                        Find("Form1")->Item("BendForm")->Action()->trigger();
+                        QEvent quit(QEvent::Quit);
+                        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+                        return true;
+                      }});
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(savedAtCommit, 1) << "the commit-data request did not save the switches";
+  EXPECT_TRUE(playsOn) << "the commit-data request ended the game";
+  QFile f(options_.settingsFile);  // read afresh: the same size as at the commit
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("\nBendForm=1\n")) << "the quit did not end the game as Exit does";
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

@@ -477,7 +477,9 @@ void ChartView::mouseReleaseEvent(QMouseEvent* e) {
   auto leftAt = [&](double y) {
     return g.left.min + (g.plot.bottom() - y) / g.plot.height() * (g.left.max - g.left.min);
   };
-  zoomStack_.push_back(Shown());
+  // Back goes to the view the last zoom chose: where a glide is still on
+  // its way, its end, not the half-way view it shows now.
+  zoomStack_.push_back(Animating() ? animTo_ : Shown());
   ZoomTo({bottomAt(r.left()), bottomAt(r.right()), leftAt(r.bottom()), leftAt(r.top())});
 }
 

@@ -6,10 +6,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-
-#include "platform/qt/sound/qt_sound.h"
+#include <cstdint>
 
 namespace zintar::qt {
 
@@ -22,219 +19,200 @@ namespace {
 constexpr pa_usec_t kTargetUs = 30'000;
 constexpr pa_usec_t kRequestUs = 10'000;
 
-// The wait before connecting again after a connection is lost or refused;
-// doubled after each failure up to the longest.
-constexpr int kFirstRetryMs = 250;
-constexpr int kLongestRetryMs = 2000;
-
 // Runs an operation whose answer nobody waits for.
 void Forget(pa_operation* op) {
   if (op) pa_operation_unref(op);
 }
 
-}  // namespace
-
-std::unique_ptr<PulseOutput> PulseOutput::Open(ClipSource& source, int rate, int channels, int deadlineMs) {
-  const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels)};
-  if (!pa_sample_spec_valid(&format)) return nullptr;
-  std::unique_ptr<PulseOutput> out(new PulseOutput(source));
-  out->rate_ = rate;
-  out->channels_ = channels;
-  out->frameBytes_ = pa_frame_size(&format);
-  out->targetBytes_ = pa_usec_to_bytes(kTargetUs, &format);
-  out->retryMs_ = kFirstRetryMs;
-  out->loop_ = pa_threaded_mainloop_new();
-  if (!out->loop_) return nullptr;
-  pa_mainloop_api* api = pa_threaded_mainloop_get_api(out->loop_);
-  out->retry_ = api->time_new(api, nullptr, &PulseOutput::OnRetry, out.get());  // disarmed
-  if (!out->retry_) return nullptr;
-
-  pa_threaded_mainloop_lock(out->loop_);
-  if (pa_threaded_mainloop_start(out->loop_) < 0) {
-    pa_threaded_mainloop_unlock(out->loop_);
-    return nullptr;
+// Everything below runs with the loop locked: on the loop's thread inside
+// its callbacks, or on the game's thread through Lock.
+class PulseDevice final : public SoundDevice {
+ public:
+  PulseDevice() = default;
+  ~PulseDevice() override {
+    if (!loop_) return;
+    pa_threaded_mainloop_stop(loop_);  // no callback runs from here on
+    if (retry_) pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
+    Close();
+    pa_threaded_mainloop_free(loop_);
   }
-  out->ConnectLocked();
-  pa_threaded_mainloop_unlock(out->loop_);
+  PulseDevice(const PulseDevice&) = delete;
+  PulseDevice& operator=(const PulseDevice&) = delete;
 
-  // The game waits for the connection no longer than the deadline; the
-  // client library's thread goes on with it afterwards.
-  std::unique_lock lock(out->settleMutex_);
-  out->settled_.wait_for(lock, std::chrono::milliseconds(deadlineMs), [&] { return out->hasSettled_; });
-  out->opening_ = out->hasSettled_ ? out->settledAs_ : Opening::Waiting;
-  return out;
-}
-
-PulseOutput::~PulseOutput() {
-  if (!loop_) return;
-  pa_threaded_mainloop_stop(loop_);  // no callback runs from here on
-  if (retry_) pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
-  ReleaseLocked();
-  pa_threaded_mainloop_free(loop_);
-}
-
-void PulseOutput::Settle(Opening how) {
-  {
-    std::lock_guard lock(settleMutex_);
-    if (hasSettled_) return;
-    hasSettled_ = true;
-    settledAs_ = how;
+  // Starts the client library's thread; false when it cannot run.
+  bool Run() {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    retry_ = api->time_new(api, nullptr, &PulseDevice::OnRetry, this);  // disarmed
+    return retry_ && pa_threaded_mainloop_start(loop_) >= 0;
   }
-  settled_.notify_all();
-}
 
-void PulseOutput::ConnectLocked() {
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Zintar");
-  if (!context_) {
-    LostLocked();
-    return;
-  }
-  pa_context_set_state_callback(context_, &PulseOutput::OnContextState, this);
-  // No server is started for the game: without one it is silent.
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) LostLocked();
-}
+  const char* Noun() const override { return "sound server"; }
+  bool ConnectsInBackground() const override { return true; }
+  void Lock() override { pa_threaded_mainloop_lock(loop_); }
+  void Unlock() override { pa_threaded_mainloop_unlock(loop_); }
 
-void PulseOutput::OpenStreamLocked() {
-  const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate_), static_cast<std::uint8_t>(channels_)};
-  stream_ = pa_stream_new(context_, "Zintar sounds", &format, nullptr);
-  if (!stream_) {
-    LostLocked();
-    return;
+  void Open() override {
+    const SampleFormat& f = policy_->Format();
+    spec_ = pa_sample_spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(f.rate), static_cast<std::uint8_t>(f.channels)};
+    if (f.type != SampleFormat::Type::Int16 || !pa_sample_spec_valid(&spec_)) {
+      policy_->Failed();
+      return;
+    }
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Zintar");
+    if (!context_) {
+      policy_->Failed();
+      return;
+    }
+    pa_context_set_state_callback(context_, &PulseDevice::OnContextState, this);
+    // No server is started for the game: without one it is silent.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Lost();
   }
-  corked_ = true;
-  pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
-  pa_stream_set_write_callback(stream_, &PulseOutput::OnWritable, this);
-  pa_stream_set_underflow_callback(stream_, &PulseOutput::OnUnderflow, this);
-  pa_buffer_attr attr{};
-  attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.tlength = static_cast<std::uint32_t>(targetBytes_);
-  attr.prebuf = static_cast<std::uint32_t>(frameBytes_);  // a sound starts with its first sample
-  attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUs, &format));
-  attr.fragsize = static_cast<std::uint32_t>(-1);
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-  if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) LostLocked();
-}
 
-void PulseOutput::LostLocked() {
-  if (session_.exchange(0) != 0) {
-    std::fputs("Zintar: the sound server has gone; the game plays on without sound until it is back\n", stderr);
-    lostSaid_ = true;
+  void Close() override {
+    if (stream_) {
+      pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_stream_set_write_callback(stream_, nullptr, nullptr);
+      pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+      if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+      stream_ = nullptr;
+    }
+    if (context_) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+      context_ = nullptr;
+    }
+    ready_ = false;
   }
-  Settle(Opening::Refused);
-  if (retryArmed_) return;
-  // The context and stream are let go at the next try, not inside their
-  // own callbacks.
-  retryArmed_ = true;
-  timeval when{};
-  pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(retryMs_) * 1000);
-  pa_threaded_mainloop_get_api(loop_)->time_restart(retry_, &when);
-  retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
-}
 
-void PulseOutput::ReleaseLocked() {
-  if (stream_) {
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
+  void RetryAfter(int ms) override {
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(ms) * 1000);
+    pa_threaded_mainloop_get_api(loop_)->time_restart(retry_, &when);
   }
-  if (context_) {
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
-  }
-}
 
-std::uint64_t PulseOutput::Start(std::shared_ptr<const Clip> clip) {
-  pa_threaded_mainloop_lock(loop_);
-  source_.Start(std::move(clip));
-  const std::uint64_t session = session_.load();
-  if (session != 0) {
+  void Play(const std::shared_ptr<const Clip>& clip) override {
+    if (!ready_) return;
     // What the server holds of the sound cut off is dropped; the new one
     // goes out at once, a buffer's worth ahead.
     Forget(pa_stream_flush(stream_, nullptr, nullptr));
-    if (source_.Sounding()) {
-      WriteLocked(targetBytes_);
-      CorkLocked(false);
+    if (clip) {
+      Write(pa_usec_to_bytes(kTargetUs, &spec_));
+      Cork(false);
     } else {
-      CorkLocked(true);
+      Cork(true);
     }
   }
-  pa_threaded_mainloop_unlock(loop_);
-  return session;
-}
 
-void PulseOutput::WriteLocked(std::size_t bytes) {
-  while (bytes >= frameBytes_ && source_.Sounding()) {
-    void* data = nullptr;
-    std::size_t room = bytes;
-    if (pa_stream_begin_write(stream_, &data, &room) < 0 || !data || room < frameBytes_) return;
-    const qint64 n = source_.ReadClip(static_cast<char*>(data), static_cast<qint64>(std::min(room, bytes)));
-    if (n <= 0) {
-      pa_stream_cancel_write(stream_);
+ private:
+  // The context or stream has failed. The policy lets them go at its next
+  // try, not inside their own callbacks.
+  void Lost() {
+    ready_ = false;
+    policy_->Failed();
+  }
+
+  void OpenStream() {
+    stream_ = pa_stream_new(context_, "Zintar sounds", &spec_, nullptr);
+    if (!stream_) {
+      Lost();
       return;
     }
-    if (pa_stream_write(stream_, data, static_cast<std::size_t>(n), nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-    bytes -= static_cast<std::size_t>(n);
+    corked_ = true;
+    pa_stream_set_state_callback(stream_, &PulseDevice::OnStreamState, this);
+    pa_stream_set_write_callback(stream_, &PulseDevice::OnWritable, this);
+    pa_stream_set_underflow_callback(stream_, &PulseDevice::OnUnderflow, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetUs, &spec_));
+    attr.prebuf = static_cast<std::uint32_t>(pa_frame_size(&spec_));  // a sound starts with its first sample
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUs, &spec_));
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) Lost();
   }
-}
 
-void PulseOutput::CorkLocked(bool cork) {
-  if (corked_ == cork) return;
-  corked_ = cork;
-  Forget(pa_stream_cork(stream_, cork ? 1 : 0, nullptr, nullptr));
-}
-
-void PulseOutput::OnContextState(pa_context* context, void* self) {
-  auto* out = static_cast<PulseOutput*>(self);
-  if (context != out->context_) return;
-  const pa_context_state_t state = pa_context_get_state(context);
-  if (state == PA_CONTEXT_READY)
-    out->OpenStreamLocked();
-  else if (!PA_CONTEXT_IS_GOOD(state))
-    out->LostLocked();
-}
-
-void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
-  auto* out = static_cast<PulseOutput*>(self);
-  if (stream != out->stream_) return;
-  const pa_stream_state_t state = pa_stream_get_state(stream);
-  if (state == PA_STREAM_READY) {
-    out->retryMs_ = kFirstRetryMs;
-    out->session_ = ++out->sessions_;
-    if (out->lostSaid_) {
-      std::fputs("Zintar: the sound server is back; sounds play again\n", stderr);
-      out->lostSaid_ = false;
+  // Hands the server up to `bytes` of the clip.
+  void Write(std::size_t bytes) {
+    const std::size_t frameBytes = pa_frame_size(&spec_);
+    while (bytes >= frameBytes && policy_->Sounding()) {
+      void* data = nullptr;
+      std::size_t room = bytes;
+      if (pa_stream_begin_write(stream_, &data, &room) < 0 || !data || room < frameBytes) return;
+      const qint64 n = policy_->Feed(static_cast<char*>(data), static_cast<qint64>(std::min(room, bytes)));
+      if (n <= 0) {
+        pa_stream_cancel_write(stream_);
+        return;
+      }
+      if (pa_stream_write(stream_, data, static_cast<std::size_t>(n), nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+      bytes -= static_cast<std::size_t>(n);
     }
-    out->Settle(Opening::Connected);
-  } else if (!PA_STREAM_IS_GOOD(state)) {
-    out->LostLocked();
   }
-}
 
-// While the stream is paused nothing is handed over: a clip of a session
-// that has gone, or one the game plays on by its clock, is not heard late.
-void PulseOutput::OnWritable(pa_stream*, std::size_t bytes, void* self) {
-  auto* out = static_cast<PulseOutput*>(self);
-  if (!out->corked_) out->WriteLocked(bytes);
-}
+  void Cork(bool cork) {
+    if (corked_ == cork) return;
+    corked_ = cork;
+    Forget(pa_stream_cork(stream_, cork ? 1 : 0, nullptr, nullptr));
+  }
 
-// The buffer ran dry: once the clip has been handed over whole, the sound
-// is over and the stream pauses until the next one.
-void PulseOutput::OnUnderflow(pa_stream*, void* self) {
-  auto* out = static_cast<PulseOutput*>(self);
-  if (!out->source_.Sounding()) out->CorkLocked(true);
-}
+  static void OnContextState(pa_context* context, void* self) {
+    auto* d = static_cast<PulseDevice*>(self);
+    if (context != d->context_) return;
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY)
+      d->OpenStream();
+    else if (!PA_CONTEXT_IS_GOOD(state))
+      d->Lost();
+  }
 
-void PulseOutput::OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
-  auto* out = static_cast<PulseOutput*>(self);
-  api->time_restart(event, nullptr);
-  out->retryArmed_ = false;
-  out->ReleaseLocked();
-  out->ConnectLocked();
+  static void OnStreamState(pa_stream* stream, void* self) {
+    auto* d = static_cast<PulseDevice*>(self);
+    if (stream != d->stream_) return;
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+      d->ready_ = true;
+      d->policy_->Opened(d->policy_->Format());
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+      d->Lost();
+    }
+  }
+
+  // While the stream is paused nothing is handed over.
+  static void OnWritable(pa_stream*, std::size_t bytes, void* self) {
+    auto* d = static_cast<PulseDevice*>(self);
+    if (!d->corked_) d->Write(bytes);
+  }
+
+  // The buffer ran dry: once the clip has been handed over whole, the sound
+  // is over and the stream pauses until the next one.
+  static void OnUnderflow(pa_stream*, void* self) {
+    auto* d = static_cast<PulseDevice*>(self);
+    if (!d->policy_->Sounding()) d->Cork(true);
+  }
+
+  static void OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
+    api->time_restart(event, nullptr);
+    static_cast<PulseDevice*>(self)->policy_->Retry();
+  }
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_time_event* retry_ = nullptr;
+  pa_sample_spec spec_{PA_SAMPLE_S16LE, 44100, 2};
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  bool ready_ = false;  // the stream is ready: a session is open
+  bool corked_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> MakePulseDevice() {
+  auto device = std::make_unique<PulseDevice>();
+  if (!device->Run()) return nullptr;
+  return device;
 }
 
 }  // namespace zintar::qt

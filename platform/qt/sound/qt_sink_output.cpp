@@ -56,71 +56,84 @@ SampleFormat FromQt(const QAudioFormat& q) {
   return f;
 }
 
-// A Qt audio sink kept fed from the player's source by a timer of the
-// event loop, silence included.
-class QtSinkOutput final : public AudioOutput {
+// A Qt audio sink kept fed from the policy by a timer of the event loop,
+// silence included.
+class QtSinkDevice final : public SoundDevice {
  public:
-  QtSinkOutput(ClipSource& source, const QAudioDevice& device, const QAudioFormat& format)
-      : source_(source), sink_(device, format) {}
-  ~QtSinkOutput() override {
-    feeder_.stop();
-    sink_.stop();
-  }
-
-  bool Begin(const QAudioFormat& format) {
-    sink_.setBufferSize(static_cast<qsizetype>(format.bytesForDuration(kSinkBufferMs * 1000)));
-    input_ = sink_.start();
-    if (!input_ || sink_.error() != QAudio::NoError) return false;
+  QtSinkDevice() {
     feeder_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&feeder_, &QTimer::timeout, [this] { Feed(); });
+    retry_.setSingleShot(true);
+    QObject::connect(&retry_, &QTimer::timeout, [this] { policy_->Retry(); });
+  }
+  ~QtSinkDevice() override { Close(); }
+
+  const char* Noun() const override { return "sound device"; }
+  bool ConnectsInBackground() const override { return false; }
+
+  void Open() override {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+      policy_->Failed();
+      return;
+    }
+    QAudioFormat q = ToQt(policy_->Format());
+    if (!device.isFormatSupported(q) && !policy_->FormatFixed()) q = device.preferredFormat();
+    sink_ = std::make_unique<QAudioSink>(device, q);
+    sink_->setBufferSize(static_cast<qsizetype>(q.bytesForDuration(kSinkBufferMs * 1000)));
+    input_ = sink_->start();
+    if (!input_ || sink_->error() != QAudio::NoError) {
+      Close();
+      policy_->Failed();
+      return;
+    }
+    // The format is the player's only from here, once the sink has started.
+    policy_->Opened(FromQt(q));
+    if (!sink_) return;  // the policy could not take that format
     feeder_.start(kFeedEveryMs);
     Feed();
-    return true;
   }
 
-  std::uint64_t Start(std::shared_ptr<const Clip> clip) override {
-    source_.Start(std::move(clip));
-    return Session();
+  void Close() override {
+    feeder_.stop();
+    input_ = nullptr;
+    if (sink_) sink_->stop();
+    sink_.reset();
   }
-  std::uint64_t Session() const override { return input_ ? 1 : 0; }
+
+  void RetryAfter(int ms) override { retry_.start(ms); }
+
+  // The sink is fed from the policy continuously: the new clip is in its
+  // next feed, behind what the sink holds.
+  void Play(const std::shared_ptr<const Clip>&) override { Feed(); }
 
  private:
   // Hands the sink what it has room for.
   void Feed() {
     if (!input_) return;
-    if (sink_.state() == QAudio::StoppedState && sink_.error() != QAudio::NoError) {
-      feeder_.stop();  // the device has gone
-      input_ = nullptr;
+    if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+      Close();  // the device has gone
+      policy_->Failed();
       return;
     }
-    const qint64 frameBytes = sink_.format().bytesPerFrame();
+    const qint64 frameBytes = sink_->format().bytesPerFrame();
     if (frameBytes <= 0) return;
-    const qint64 room = sink_.bytesFree() / frameBytes * frameBytes;
+    const qint64 room = sink_->bytesFree() / frameBytes * frameBytes;
     if (room <= 0) return;
     chunk_.resize(static_cast<qsizetype>(room));
-    const qint64 n = source_.read(chunk_.data(), room);
+    const qint64 n = policy_->FeedWithSilence(chunk_.data(), room);
     if (n > 0) input_->write(chunk_.constData(), n);
   }
 
-  ClipSource& source_;
-  QAudioSink sink_;
+  std::unique_ptr<QAudioSink> sink_;
   QIODevice* input_ = nullptr;  // the sink's side, owned by the sink
   QTimer feeder_;
+  QTimer retry_;
   QByteArray chunk_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> OpenQtSinkOutput(ClipSource& source, SampleFormat& format) {
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return nullptr;
-  QAudioFormat q = ToQt(format);
-  if (!device.isFormatSupported(q)) q = device.preferredFormat();
-  format = FromQt(q);
-  source.SetFormat(format);
-  auto out = std::make_unique<QtSinkOutput>(source, device, q);
-  if (!out->Begin(q)) return nullptr;
-  return out;
-}
+std::unique_ptr<SoundDevice> MakeQtSinkDevice() { return std::make_unique<QtSinkDevice>(); }
 
 }  // namespace zintar::qt

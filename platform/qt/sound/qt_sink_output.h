@@ -5,17 +5,20 @@
 // has room for, no more, so that no sample is lost on the way (Qt's own
 // pulling takes more than the audio server accepts and drops the rest).
 // The sink keeps about 100 ms queued, so a sound through it comes that
-// much later than through the system's own output.
+// much later than through the system's own output. It has no thread of its
+// own: it opens, is fed and notices a loss on the game's event loop, and
+// keeps the rules of every output (output_policy.h).
 
 #include <memory>
 
-#include "platform/qt/sound/qt_sound.h"
+#include "platform/qt/sound/output_policy.h"
 
 namespace zintar::qt {
 
-// Opens the default audio device through a Qt audio sink, in `format` where
-// the device takes it, else in the device's own format, which `format` and
-// the source then take. Null when there is no device or it does not start.
-std::unique_ptr<AudioOutput> OpenQtSinkOutput(ClipSource& source, SampleFormat& format);
+// The default audio device through a Qt audio sink, in the policy's format
+// where the device takes it, else in the device's own format while the
+// policy's format may still change. It fails to open when there is no
+// device or the sink does not start.
+std::unique_ptr<SoundDevice> MakeQtSinkDevice();
 
 }  // namespace zintar::qt

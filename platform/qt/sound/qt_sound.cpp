@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/qt/qt_diagnostics.h"
+#include "platform/qt/sound/output_policy.h"
 #include "platform/qt/sound/qt_sound_files.h"
 #ifdef ZINTAR_WITH_PULSE
 #include "platform/qt/sound/pulse_output.h"
@@ -152,6 +154,15 @@ qint64 ClipSource::ReadClip(char* data, qint64 maxlen) {
   return frames * bytesPerFrame;
 }
 
+qint64 ClipSource::Silence(const SampleFormat& format, char* data, qint64 maxlen) {
+  const qint64 bytesPerFrame = format.BytesPerFrame();
+  if (bytesPerFrame <= 0 || maxlen <= 0) return 0;
+  const qint64 bytes = maxlen / bytesPerFrame * bytesPerFrame;
+  // Unsigned 8-bit samples are silent at their middle value.
+  std::memset(data, format.type == SampleFormat::Type::UInt8 ? 128 : 0, static_cast<std::size_t>(bytes));
+  return bytes;
+}
+
 void ClipSource::Fill(char* data, qint64 frames) {
   const int channels = format_.channels;
   const int bytesPerSample = format_.BytesPerSample();
@@ -205,49 +216,55 @@ QtSoundPlayer::QtSoundPlayer(SoundOptions options) : options_(std::move(options)
 QtSoundPlayer::~QtSoundPlayer() = default;
 
 void QtSoundPlayer::OpenOutput() {
-  // The system's own sound service, unless it does not answer and a Qt
-  // audio sink finds a device of its own. A PulseAudio server that answers
-  // but is slow keeps its output, which goes on connecting in the
-  // background (a Qt audio sink would wait for that server without a
-  // deadline).
-  std::unique_ptr<AudioOutput> system;
-  const char* systemName = "none";
-  bool answered = false;
-  if (options_.output == SoundOutput::Best) {
+  // The system's own sound service first, then a Qt audio sink.
+  struct Candidate {
+    std::function<std::unique_ptr<SoundDevice>()> make;
+    const char* name;
+  };
+  std::vector<Candidate> candidates;
+  if (!options_.devices.empty()) {
+    for (const auto& make : options_.devices) candidates.push_back({make, "test device"});
+  } else {
 #if defined(ZINTAR_WITH_PULSE)
-    auto pulse = PulseOutput::Open(source_, format_.rate, format_.channels);
-    answered = pulse && pulse->FirstConnection() != PulseOutput::Opening::Refused;
-    system = std::move(pulse);
-    systemName = "PulseAudio";
+    if (options_.output == SoundOutput::Best) candidates.push_back({MakePulseDevice, "PulseAudio"});
 #elif defined(ZINTAR_WITH_WASAPI)
-    auto wasapi = WasapiOutput::Open(source_, format_);
-    answered = wasapi && wasapi->Working();
-    system = std::move(wasapi);
-    systemName = "WASAPI";
+    if (options_.output == SoundOutput::Best) candidates.push_back({MakeWasapiDevice, "WASAPI"});
 #elif defined(ZINTAR_WITH_WEB_AUDIO)
-    auto web = WebAudioOutput::Open();
-    answered = web != nullptr;
-    system = std::move(web);
-    systemName = "Web Audio";
+    if (options_.output == SoundOutput::Best) candidates.push_back({MakeWebAudioDevice, "Web Audio"});
 #endif
-  }
-  if (system && answered) {
-    output_ = std::move(system);
-    outputName_ = systemName;
-    return;
-  }
 #ifdef ZINTAR_WITH_QT_SINK
-  output_ = OpenQtSinkOutput(source_, format_);
-  if (output_) {
-    outputName_ = "Qt audio sink";
-    return;
-  }
+    candidates.push_back({MakeQtSinkDevice, "Qt audio sink"});
 #endif
-  // Nothing plays now; the system's output is kept for a sound service
-  // that comes later.
-  if (system) {
-    output_ = std::move(system);
-    outputName_ = systemName;
+  }
+  // The first output is kept unless it is refused: a sound server that
+  // answers but is slow goes on connecting in the background (a Qt audio
+  // sink would wait for that server without a deadline). One tried after
+  // it is taken only if it plays now, and only then does its format become
+  // the player's. Where none plays, the first is kept for a device that
+  // comes later.
+  std::unique_ptr<OutputPolicy> first;
+  const char* firstName = "none";
+  for (const Candidate& candidate : candidates) {
+    auto device = candidate.make();
+    if (!device) continue;
+    auto out = std::make_unique<OutputPolicy>(std::move(device), source_);
+    SampleFormat format = format_;
+    const OutputPolicy::Opening how = out->Begin(format);
+    const bool plays = first ? how == OutputPolicy::Opening::Connected : how != OutputPolicy::Opening::Refused;
+    if (plays) {
+      format_ = format;
+      output_ = std::move(out);
+      outputName_ = candidate.name;
+      return;
+    }
+    if (!first) {
+      first = std::move(out);
+      firstName = candidate.name;
+    }
+  }
+  if (first) {
+    output_ = std::move(first);
+    outputName_ = firstName;
   }
 }
 
@@ -276,16 +293,18 @@ std::shared_ptr<const Clip> QtSoundPlayer::Lookup(std::string_view path) {
   clips_[file->second] = clip;
   if (!clip) {
     // Said once a file: the player put it there and hears nothing.
-    std::fprintf(stderr, "Zintar: the sound file %s cannot be played (%s); that sound stays silent\n",
-                 QDir::toNativeSeparators(file->second).toLocal8Bit().constData(), why.c_str());
+    TellPlayer("Zintar: the sound file " + QDir::toNativeSeparators(file->second).toStdString() +
+               " cannot be played (" + why + "); that sound stays silent");
   }
   return clip;
 }
 
 bool QtSoundPlayer::Playing() const {
   if (!current_) return false;
-  if (currentSession_ != 0 && output_->Session() == currentSession_) return source_.Sounding();
-  // No device, or the session the clip started on has gone: by the clock.
+  if (currentSession_ != 0 && output_->Session() == currentSession_ && output_->CountsSamples())
+    return source_.Sounding();
+  // No device, the session the clip started on has gone, or an output
+  // handed the clip whole: by the clock.
   const std::int64_t elapsedFrames = (Now() - startedMs_) * current_->rate / 1000;
   return elapsedFrames < current_->Frames();
 }

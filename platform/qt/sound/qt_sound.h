@@ -9,8 +9,10 @@
 // system's own sound service, written to from a thread of its own: the
 // PulseAudio server on Linux (pulse_output.h), WASAPI on Windows
 // (wasapi_output.h); in a browser the page's Web Audio context, handed
-// each clip whole (web_audio_output.h). Where that has no device, a Qt audio sink takes the
-// samples where the build has Qt Multimedia (qt_sink_output.h). "A sound
+// each clip whole (web_audio_output.h). Where that has no device, a Qt
+// audio sink takes the samples where the build has Qt Multimedia
+// (qt_sink_output.h). Every output keeps the same rules when its device
+// comes and goes (output_policy.h). "A sound
 // plays" while the current clip has samples left, counted by the player
 // itself: the samples the output has taken or, without a device, the time
 // gone since the clip started; so the rules hold alike with an audio device
@@ -36,6 +38,8 @@
 
 namespace zintar::qt {
 
+class SoundDevice;
+
 // Where the sounds go.
 enum class SoundOutput {
   Best,         // the system's sound service, else a Qt audio sink where the build has one
@@ -51,6 +55,7 @@ struct SampleFormat {
   Type type = Type::Int16;
   int BytesPerSample() const;
   int BytesPerFrame() const { return BytesPerSample() * channels; }
+  bool operator==(const SampleFormat&) const = default;
 };
 
 struct SoundOptions {
@@ -64,6 +69,9 @@ struct SoundOptions {
   // False: no audio device is opened; sounds play silently, by the clock.
   bool audioDevice = true;
   SoundOutput output = SoundOutput::Best;
+  // Where not empty, the devices the player tries in the order the system's
+  // output and the Qt audio sink are tried (a test's stand-ins for them).
+  std::vector<std::function<std::unique_ptr<SoundDevice>()>> devices;
   // The time source in milliseconds; empty: a monotonic clock.
   std::function<std::int64_t()> nowMs;
 };
@@ -93,6 +101,8 @@ class ClipSource final : public QIODevice {
   bool Sounding() const;
   // Serves at most maxlen bytes of what is left of the clip, no silence.
   qint64 ReadClip(char* data, qint64 maxlen);
+  // Fills the whole frames of maxlen bytes with silence in `format`.
+  static qint64 Silence(const SampleFormat& format, char* data, qint64 maxlen);
   bool isSequential() const override { return true; }
 
  protected:
@@ -110,10 +120,10 @@ class ClipSource final : public QIODevice {
 };
 
 // Where the player's samples go: an audio server or device, fed from the
-// player's source. Each time the output reaches its device it opens a new
-// session; a device that goes away ends the session. An output opens
-// before any clip is decoded and may set the player's format to the one
-// its device takes.
+// player's source (output_policy.h: the rules all outputs keep). Each time
+// the output reaches its device it opens a new session; a device that goes
+// away ends the session. An output opens before any clip is decoded and
+// may set the player's format to the one its device takes.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
@@ -123,6 +133,10 @@ class AudioOutput {
   virtual std::uint64_t Start(std::shared_ptr<const Clip> clip) = 0;
   // The current session; 0 while the output has no device.
   virtual std::uint64_t Session() const = 0;
+  // True when the output takes the clip sample by sample from the source,
+  // so that the source tells when the clip has been handed over; false for
+  // one handed each clip whole, whose clips go by the clock.
+  virtual bool CountsSamples() const { return true; }
   bool Working() const { return Session() != 0; }
 };
 

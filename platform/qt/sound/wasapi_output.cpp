@@ -10,9 +10,11 @@
 #include <mmreg.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/qt/sound/speaker_layout.h"
 
 namespace zintar::qt {
 
@@ -22,11 +24,6 @@ namespace {
 // samples of a sound go out with no wait behind it; it only bounds how late
 // the output's thread may be before the sound has a gap.
 constexpr REFERENCE_TIME kBufferHns = 300'000;  // 30 ms
-
-// The wait before trying a device again; doubled after each failure up to
-// the longest.
-constexpr DWORD kFirstRetryMs = 250;
-constexpr DWORD kLongestRetryMs = 2000;
 
 #ifndef AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM
 constexpr DWORD AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM = 0x80000000;
@@ -50,7 +47,8 @@ void Release(T*& p) {
   p = nullptr;
 }
 
-WAVEFORMATEXTENSIBLE ToWave(const SampleFormat& f) {
+// `f` as the engine takes it, feeding the speakers `mask` names.
+WAVEFORMATEXTENSIBLE ToWave(const SampleFormat& f, DWORD mask) {
   WAVEFORMATEXTENSIBLE w{};
   const auto bits = static_cast<WORD>(f.BytesPerSample() * 8);
   w.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
@@ -61,20 +59,23 @@ WAVEFORMATEXTENSIBLE ToWave(const SampleFormat& f) {
   w.Format.nAvgBytesPerSec = w.Format.nSamplesPerSec * w.Format.nBlockAlign;
   w.Format.cbSize = sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX);
   w.Samples.wValidBitsPerSample = bits;
-  w.dwChannelMask = f.channels == 1 ? SPEAKER_FRONT_CENTER : SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
+  w.dwChannelMask = mask;
   w.SubFormat = f.type == SampleFormat::Type::Float ? kSubtypeFloat : kSubtypePcm;
   return w;
 }
 
-// The engine's mix format as the source can write it; false for one it
-// cannot (24-bit samples in three bytes, for one).
-bool FromWave(const WAVEFORMATEX& w, SampleFormat& f) {
+// The engine's mix format as the source can write it, and the speakers it
+// feeds; false for one the source cannot write (24-bit samples in three
+// bytes, for one).
+bool FromWave(const WAVEFORMATEX& w, SampleFormat& f, DWORD& mask) {
   bool isFloat = w.wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
   bool isPcm = w.wFormatTag == WAVE_FORMAT_PCM;
+  DWORD speakers = SpeakerLayout(w.nChannels);
   if (w.wFormatTag == WAVE_FORMAT_EXTENSIBLE && w.cbSize >= sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX)) {
     const auto& x = reinterpret_cast<const WAVEFORMATEXTENSIBLE&>(w);
     isFloat = IsEqualGUID(x.SubFormat, kSubtypeFloat);
     isPcm = IsEqualGUID(x.SubFormat, kSubtypePcm);
+    speakers = x.dwChannelMask;
   }
   SampleFormat out;
   out.rate = static_cast<int>(w.nSamplesPerSec);
@@ -92,12 +93,12 @@ bool FromWave(const WAVEFORMATEX& w, SampleFormat& f) {
   }
   if (out.rate <= 0 || out.channels <= 0 || out.BytesPerFrame() != w.nBlockAlign) return false;
   f = out;
+  mask = speakers;
   return true;
 }
 
-}  // namespace
-
-struct WasapiOutput::Device {
+// One opened audio client and what goes with it; on the output's thread.
+struct Client {
   IAudioClient* client = nullptr;
   IAudioRenderClient* render = nullptr;
   HANDLE event = nullptr;  // the engine asks for samples
@@ -105,7 +106,10 @@ struct WasapiOutput::Device {
   UINT32 frameBytes = 0;
   bool running = false;
 
-  ~Device() {
+  Client() = default;
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  ~Client() {
     if (client && running) client->Stop();
     Release(render);
     Release(client);
@@ -113,179 +117,225 @@ struct WasapiOutput::Device {
   }
 };
 
-WasapiOutput::WasapiOutput(ClipSource& source) : source_(source) {}
-
-std::unique_ptr<WasapiOutput> WasapiOutput::Open(ClipSource& source, SampleFormat& format, int deadlineMs) {
-  std::unique_ptr<WasapiOutput> out(new WasapiOutput(source));
-  out->format_ = format;
-  out->wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (!out->wake_) return nullptr;
-  out->thread_ = std::thread([o = out.get()] { o->Run(); });
-
-  // The game waits for the first device no longer than the deadline; the
-  // output's thread goes on trying afterwards, in the format settled here.
-  std::unique_lock lock(out->settleMutex_);
-  out->settled_.wait_for(lock, std::chrono::milliseconds(deadlineMs), [&] { return out->hasSettled_; });
-  out->formatFixed_ = true;
-  format = out->format_;
-  return out;
-}
-
-WasapiOutput::~WasapiOutput() {
-  quit_ = true;
-  if (wake_) SetEvent(wake_);
-  if (thread_.joinable()) thread_.join();
-  if (wake_) CloseHandle(wake_);
-}
-
-std::uint64_t WasapiOutput::Start(std::shared_ptr<const Clip> clip) {
-  {
-    std::lock_guard lock(mutex_);
-    source_.Start(std::move(clip));
-    restart_ = true;
+// The device's thread waits on its events and does everything with the
+// lock held but the wait and the connecting, so that a request of the
+// game's thread never waits for the engine to answer.
+class WasapiDevice final : public SoundDevice {
+ public:
+  WasapiDevice() = default;
+  ~WasapiDevice() override {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    if (wake_) SetEvent(wake_);
+    if (thread_.joinable()) thread_.join();
+    client_.reset();
+    if (wake_) CloseHandle(wake_);
   }
-  SetEvent(wake_);
-  return session_.load();
-}
+  WasapiDevice(const WasapiDevice&) = delete;
+  WasapiDevice& operator=(const WasapiDevice&) = delete;
 
-void WasapiOutput::Settle() {
-  {
-    std::lock_guard lock(settleMutex_);
-    if (hasSettled_) return;
-    hasSettled_ = true;
+  // Starts the device's thread; false when it cannot start.
+  bool Run() {
+    wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!wake_) return false;
+    try {
+      thread_ = std::thread([this] { Loop(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
   }
-  settled_.notify_all();
-}
 
-void WasapiOutput::Run() {
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  DWORD retryMs = kFirstRetryMs;
-  while (!quit_) {
-    if (!device_) {
-      const bool connected = Connect();
-      Settle();
-      if (!connected) {
-        WaitForSingleObject(wake_, retryMs);
-        retryMs = std::min(retryMs * 2, kLongestRetryMs);
+  const char* Noun() const override { return "sound device"; }
+  bool ConnectsInBackground() const override { return true; }
+  void Lock() override { mutex_.lock(); }
+  void Unlock() override { mutex_.unlock(); }
+
+  void Open() override {
+    connect_ = true;
+    SetEvent(wake_);
+  }
+
+  void Close() override {
+    client_.reset();
+    connect_ = false;
+    cut_ = false;
+  }
+
+  void RetryAfter(int ms) override {
+    retryAt_ = GetTickCount64() + static_cast<ULONGLONG>(ms);
+    SetEvent(wake_);
+  }
+
+  void Play(const std::shared_ptr<const Clip>&) override {
+    cut_ = true;
+    SetEvent(wake_);
+  }
+
+ private:
+  void Loop() {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+      if (connect_) {
+        connect_ = false;
+        const SampleFormat wanted = policy_->Format();
+        const bool mayChange = !policy_->FormatFixed();
+        DWORD mask = maskFor_ == wanted ? mask_ : SpeakerLayout(wanted.channels);
+        lock.unlock();
+        SampleFormat got = wanted;
+        std::unique_ptr<Client> client = Connect(wanted, mask, mayChange, got);
+        lock.lock();
+        if (quit_) break;
+        if (client) {
+          mask_ = mask;
+          maskFor_ = got;
+          client_ = std::move(client);
+          policy_->Opened(got);
+        } else {
+          policy_->Failed();
+        }
         continue;
       }
-      retryMs = kFirstRetryMs;
-    }
-    HANDLE events[2] = {device_->event, wake_};
-    WaitForMultipleObjects(2, events, FALSE, INFINITE);
-    if (quit_) break;
-    std::lock_guard lock(mutex_);
-    const bool ok = restart_ ? Restart() : Serve();
-    restart_ = false;
-    if (!ok) Lost();
-  }
-  device_.reset();
-  if (SUCCEEDED(com)) CoUninitialize();
-}
-
-bool WasapiOutput::Connect() {
-  auto device = std::make_unique<Device>();
-  IMMDeviceEnumerator* enumerator = nullptr;
-  IMMDevice* endpoint = nullptr;
-  bool ok = SUCCEEDED(CoCreateInstance(kMMDeviceEnumerator, nullptr, CLSCTX_ALL, kIMMDeviceEnumerator,
-                                       reinterpret_cast<void**>(&enumerator))) &&
-            SUCCEEDED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &endpoint));
-  auto activate = [&] {
-    Release(device->client);
-    return SUCCEEDED(
-        endpoint->Activate(kIAudioClient, CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&device->client)));
-  };
-  auto initialize = [&](const WAVEFORMATEX* wave, DWORD flags) {
-    return SUCCEEDED(device->client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK | flags,
-                                                kBufferHns, 0, wave, nullptr));
-  };
-  if (ok) ok = activate();
-  if (ok) {
-    // The player's own format, which the engine converts to what it mixes.
-    const WAVEFORMATEXTENSIBLE wanted = ToWave(format_);
-    ok = initialize(&wanted.Format, AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY);
-    // An engine that does not convert: its own mix format, while the
-    // player has decoded nothing yet.
-    std::lock_guard lock(settleMutex_);
-    if (!ok && !formatFixed_) {
-      WAVEFORMATEX* mix = nullptr;
-      SampleFormat mixed;
-      if (SUCCEEDED(device->client->GetMixFormat(&mix)) && mix && FromWave(*mix, mixed) && activate() &&
-          initialize(mix, 0)) {
-        format_ = mixed;
-        ok = true;
+      DWORD timeout = INFINITE;
+      if (retryAt_ != 0) {
+        const ULONGLONG now = GetTickCount64();
+        timeout = now >= retryAt_ ? 0 : static_cast<DWORD>(retryAt_ - now);
       }
-      if (mix) CoTaskMemFree(mix);
+      HANDLE events[2] = {wake_, client_ ? client_->event : nullptr};
+      const DWORD count = client_ ? 2 : 1;
+      lock.unlock();
+      WaitForMultipleObjects(count, events, FALSE, timeout);
+      lock.lock();
+      if (quit_) break;
+      if (retryAt_ != 0 && GetTickCount64() >= retryAt_) {
+        retryAt_ = 0;
+        policy_->Retry();
+        continue;
+      }
+      if (!client_) continue;
+      const bool cut = cut_;
+      cut_ = false;
+      if (!(cut ? Restart() : Serve())) {
+        client_.reset();
+        policy_->Failed();
+      }
     }
+    lock.unlock();
+    client_.reset();
+    if (SUCCEEDED(com)) CoUninitialize();
   }
-  Release(endpoint);
-  Release(enumerator);
-  if (ok) ok = SUCCEEDED(device->client->GetBufferSize(&device->bufferFrames));
-  if (ok) ok = (device->event = CreateEventW(nullptr, FALSE, FALSE, nullptr)) != nullptr;
-  if (ok) ok = SUCCEEDED(device->client->SetEventHandle(device->event));
-  if (ok)
-    ok = SUCCEEDED(device->client->GetService(kIAudioRenderClient, reinterpret_cast<void**>(&device->render)));
-  if (!ok) {
-    if (!lostSaid_) {
-      std::fputs("Zintar: no sound device answers; the game plays on without sound until one does\n", stderr);
-      lostSaid_ = true;
+
+  // Reaches the default device in `wanted`, feeding the speakers `mask`;
+  // where the engine does not convert and `mayChange`, in its own mix
+  // format, which `got` and `mask` then take. Null when no device answers.
+  static std::unique_ptr<Client> Connect(const SampleFormat& wanted, DWORD& mask, bool mayChange,
+                                         SampleFormat& got) {
+    auto c = std::make_unique<Client>();
+    IMMDeviceEnumerator* enumerator = nullptr;
+    IMMDevice* endpoint = nullptr;
+    bool ok = SUCCEEDED(CoCreateInstance(kMMDeviceEnumerator, nullptr, CLSCTX_ALL, kIMMDeviceEnumerator,
+                                         reinterpret_cast<void**>(&enumerator))) &&
+              SUCCEEDED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &endpoint));
+    auto activate = [&] {
+      Release(c->client);
+      return SUCCEEDED(endpoint->Activate(kIAudioClient, CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&c->client)));
+    };
+    auto initialize = [&](const WAVEFORMATEX* wave, DWORD flags) {
+      return SUCCEEDED(c->client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK | flags,
+                                             kBufferHns, 0, wave, nullptr));
+    };
+    SampleFormat format = wanted;
+    if (ok) ok = activate();
+    if (ok) {
+      // The player's own format, which the engine converts to what it mixes.
+      const WAVEFORMATEXTENSIBLE w = ToWave(wanted, mask);
+      ok = initialize(&w.Format, AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY);
+      // An engine that does not convert: its own mix format, while the
+      // player has decoded nothing yet. The mix format's own speakers are
+      // kept for every later connection in that format.
+      if (!ok && mayChange) {
+        WAVEFORMATEX* mix = nullptr;
+        SampleFormat mixed;
+        DWORD mixMask = 0;
+        if (SUCCEEDED(c->client->GetMixFormat(&mix)) && mix && FromWave(*mix, mixed, mixMask) && activate() &&
+            initialize(mix, 0)) {
+          format = mixed;
+          mask = mixMask;
+          ok = true;
+        }
+        if (mix) CoTaskMemFree(mix);
+      }
     }
-    return false;
+    Release(endpoint);
+    Release(enumerator);
+    if (ok) ok = SUCCEEDED(c->client->GetBufferSize(&c->bufferFrames));
+    if (ok) ok = (c->event = CreateEventW(nullptr, FALSE, FALSE, nullptr)) != nullptr;
+    if (ok) ok = SUCCEEDED(c->client->SetEventHandle(c->event));
+    if (ok) ok = SUCCEEDED(c->client->GetService(kIAudioRenderClient, reinterpret_cast<void**>(&c->render)));
+    if (!ok) return nullptr;
+    c->frameBytes = static_cast<UINT32>(format.BytesPerFrame());
+    got = format;
+    return c;
   }
-  source_.SetFormat(format_);
-  device->frameBytes = static_cast<UINT32>(format_.BytesPerFrame());
-  device_ = std::move(device);
-  if (lostSaid_) {
-    std::fputs("Zintar: a sound device is back; sounds play again\n", stderr);
-    lostSaid_ = false;
-  }
-  session_ = ++sessions_;
-  // A sound asked for while there was no device plays from here.
-  std::lock_guard lock(mutex_);
-  if (source_.Sounding() && !Restart()) {
-    Lost();
-    return false;
-  }
-  return true;
-}
 
-void WasapiOutput::Lost() {
-  device_.reset();
-  session_ = 0;
-  if (!lostSaid_) {
-    std::fputs("Zintar: the sound device has gone; the game plays on without sound until it is back\n", stderr);
-    lostSaid_ = true;
+  // Drops what the engine holds and starts the clip, if one sounds.
+  bool Restart() {
+    IAudioClient* client = client_->client;
+    if (client_->running && FAILED(client->Stop())) return false;
+    client_->running = false;
+    if (FAILED(client->Reset())) return false;
+    if (!policy_->Sounding()) return true;
+    if (!Serve()) return false;
+    if (FAILED(client->Start())) return false;
+    client_->running = true;
+    return true;
   }
-}
 
-bool WasapiOutput::Restart() {
-  IAudioClient* client = device_->client;
-  if (device_->running && FAILED(client->Stop())) return false;
-  device_->running = false;
-  if (FAILED(client->Reset())) return false;
-  if (!source_.Sounding()) return true;
-  if (!Serve()) return false;
-  if (FAILED(client->Start())) return false;
-  device_->running = true;
-  return true;
-}
-
-bool WasapiOutput::Serve() {
-  UINT32 padding = 0;
-  if (FAILED(device_->client->GetCurrentPadding(&padding))) return false;
-  const UINT32 room = device_->bufferFrames - std::min(padding, device_->bufferFrames);
-  if (room > 0 && source_.Sounding()) {
-    BYTE* data = nullptr;
-    if (FAILED(device_->render->GetBuffer(room, &data))) return false;
-    const qint64 bytes = source_.ReadClip(reinterpret_cast<char*>(data), static_cast<qint64>(room) * device_->frameBytes);
-    const auto frames = static_cast<UINT32>(std::max<qint64>(bytes, 0) / device_->frameBytes);
-    if (FAILED(device_->render->ReleaseBuffer(frames, 0))) return false;
-  } else if (device_->running && !source_.Sounding() && padding == 0) {
-    // The clip has been heard to its end: the stream rests until the next.
-    if (FAILED(device_->client->Stop())) return false;
-    device_->running = false;
+  // Hands the engine what it has room for of the clip; stops the stream
+  // once the clip has been heard to its end.
+  bool Serve() {
+    UINT32 padding = 0;
+    if (FAILED(client_->client->GetCurrentPadding(&padding))) return false;
+    const UINT32 room = client_->bufferFrames - std::min(padding, client_->bufferFrames);
+    if (room > 0 && policy_->Sounding()) {
+      BYTE* data = nullptr;
+      if (FAILED(client_->render->GetBuffer(room, &data))) return false;
+      const qint64 bytes =
+          policy_->Feed(reinterpret_cast<char*>(data), static_cast<qint64>(room) * client_->frameBytes);
+      const auto frames = static_cast<UINT32>(std::max<qint64>(bytes, 0) / client_->frameBytes);
+      if (FAILED(client_->render->ReleaseBuffer(frames, 0))) return false;
+    } else if (client_->running && !policy_->Sounding() && padding == 0) {
+      // The clip has been heard to its end: the stream rests until the next.
+      if (FAILED(client_->client->Stop())) return false;
+      client_->running = false;
+    }
+    return true;
   }
-  return true;
+
+  std::mutex mutex_;
+  std::thread thread_;
+  HANDLE wake_ = nullptr;  // an event: a request of the game's thread, or the end
+  // With the lock held:
+  bool quit_ = false;
+  bool connect_ = false;  // Open was asked for
+  bool cut_ = false;      // Play was asked for: drop what the engine holds
+  ULONGLONG retryAt_ = 0;
+  // The speakers of the last format opened, kept for the next connection in
+  // that format: a mix format's own, or the standard layout of its count.
+  DWORD mask_ = 0;
+  SampleFormat maskFor_{0, 0, SampleFormat::Type::Int16};
+  std::unique_ptr<Client> client_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> MakeWasapiDevice() {
+  auto device = std::make_unique<WasapiDevice>();
+  if (!device->Run()) return nullptr;
+  return device;
 }
 
 }  // namespace zintar::qt

@@ -1,59 +1,53 @@
-// The Web Audio output of the game in a browser.
+// The Web Audio device of the game in a browser.
 
 #include "platform/qt/sound/web_audio_output.h"
 
 #include <emscripten.h>
 
+#include <QTimer>
+#include <map>
+#include <vector>
+
 namespace zintar::qt {
 
 namespace {
 
-// The page's audio (window.zintar.audio): one context, its master gain (every clip goes through
-// it, so that a page or a test can listen to what the game plays), the
-// buffers made so far and the clip playing. The context resumes at the
-// player's first gesture on the page; each run of it is a session.
+class WebAudioDevice;
+WebAudioDevice* listening = nullptr;  // the device the context's state changes go to
+
+// Makes the page's context once (window.zintar.audio), suspended until the
+// player's first gesture on the page, when it resumes. Each change of its
+// state is told to the game. 0 where the browser has no Web Audio.
 EM_JS(int, zintar_audio_open, (), {
+  window.zintar = window.zintar || {};
+  if (window.zintar.audio) return 1;
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
-  const audio = {
-    ctx: new Context({latencyHint: 'interactive'}),
-    buffers: [],
-    node: null,
-    session: 0,
-  };
+  const audio = {ctx: new Context({latencyHint: 'interactive'}), buffers: [], node: null, session: 0};
   audio.master = audio.ctx.createGain();
   audio.master.connect(audio.ctx.destination);
-  const count = () => {
+  audio.ctx.addEventListener('statechange', () => {
     if (audio.ctx.state === 'running') audio.session += 1;
-  };
-  audio.ctx.addEventListener('statechange', count);
-  count();
+    _zintar_audio_state_changed(audio.ctx.state === 'running' ? 1 : 0);
+  });
+  if (audio.ctx.state === 'running') audio.session += 1;
   const resume = () => {
-    if (audio.ctx.state !== 'running') audio.ctx.resume();
+    if (audio.ctx.state === 'suspended') audio.ctx.resume();
   };
   for (const kind of ['pointerdown', 'mousedown', 'keydown', 'touchstart'])
     window.addEventListener(kind, resume, {capture: true});
-  window.zintar = window.zintar || {};
   window.zintar.audio = audio;
   return 1;
 });
 
-EM_JS(void, zintar_audio_close, (), {
+EM_JS(int, zintar_audio_running, (), {
   const audio = window.zintar && window.zintar.audio;
-  if (!audio) return;
-  if (audio.node) audio.node.stop();
-  audio.ctx.close();
-  window.zintar.audio = undefined;
-});
-
-EM_JS(double, zintar_audio_session, (), {
-  const audio = window.zintar && window.zintar.audio;
-  return audio && audio.ctx.state === 'running' ? audio.session : 0;
+  return audio && audio.ctx.state === 'running' ? 1 : 0;
 });
 
 // A buffer of the context made from interleaved 16-bit samples; its index.
 EM_JS(int, zintar_audio_buffer, (const short* samples, int frames, int channels, int rate), {
-  const audio = window.zintar && window.zintar.audio;
+  const audio = window.zintar.audio;
   const buffer = audio.ctx.createBuffer(channels, frames, rate);
   const base = samples >> 1;
   for (let c = 0; c < channels; ++c) {
@@ -64,10 +58,12 @@ EM_JS(int, zintar_audio_buffer, (const short* samples, int frames, int channels,
   return audio.buffers.length - 1;
 });
 
-// Cuts off what plays and, for an index of a buffer, plays that buffer
-// from its first sample now.
+// Cuts off what plays and, for a buffer's index, plays that buffer from
+// its first sample now; window.zintar.onSound, where the page set it, is
+// told the buffer and the context's time.
 EM_JS(void, zintar_audio_play, (int index), {
   const audio = window.zintar && window.zintar.audio;
+  if (!audio) return;
   if (audio.node) {
     audio.node.stop();
     audio.node.disconnect();
@@ -85,34 +81,81 @@ EM_JS(void, zintar_audio_play, (int index), {
   if (window.zintar.onSound) window.zintar.onSound(index, audio.ctx.currentTime);
 });
 
+class WebAudioDevice final : public SoundDevice {
+ public:
+  WebAudioDevice() {
+    retry_.setSingleShot(true);
+    QObject::connect(&retry_, &QTimer::timeout, [this] { policy_->Retry(); });
+    listening = this;
+  }
+  ~WebAudioDevice() override {
+    Close();
+    if (listening == this) listening = nullptr;
+  }
+
+  const char* Noun() const override { return "browser's audio"; }
+  bool ConnectsInBackground() const override { return false; }
+  bool Streams() const override { return false; }
+
+  void Open() override {
+    if (!zintar_audio_open()) {
+      policy_->Failed();
+      return;
+    }
+    opening_ = true;
+    if (zintar_audio_running()) StateChanged(true);
+  }
+
+  void Close() override {
+    opening_ = false;
+    open_ = false;
+    zintar_audio_play(-1);
+  }
+
+  void RetryAfter(int ms) override { retry_.start(ms); }
+
+  void Play(const std::shared_ptr<const Clip>& clip) override {
+    zintar_audio_play(clip && clip->Frames() > 0 ? BufferOf(clip) : -1);
+  }
+
+  // The context runs (a session opens, if one was asked for) or has stopped
+  // (the session ends).
+  void StateChanged(bool running) {
+    if (running && opening_) {
+      opening_ = false;
+      open_ = true;
+      policy_->Opened(policy_->Format());
+    } else if (!running && open_) {
+      open_ = false;
+      zintar_audio_play(-1);
+      policy_->Failed();
+    }
+  }
+
+ private:
+  int BufferOf(const std::shared_ptr<const Clip>& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) return it->second;
+    const int index =
+        zintar_audio_buffer(clip->samples.data(), static_cast<int>(clip->Frames()), clip->channels, clip->rate);
+    kept_.push_back(clip);
+    buffers_.emplace(clip.get(), index);
+    return index;
+  }
+
+  QTimer retry_;
+  bool opening_ = false;  // Open was asked for and the context does not run yet
+  bool open_ = false;     // a session is open
+  std::map<const Clip*, int> buffers_;
+  std::vector<std::shared_ptr<const Clip>> kept_;  // the clips the buffers were made from
+};
+
 }  // namespace
 
-std::unique_ptr<WebAudioOutput> WebAudioOutput::Open() {
-  if (!zintar_audio_open()) return nullptr;
-  return std::unique_ptr<WebAudioOutput>(new WebAudioOutput());
-}
-
-WebAudioOutput::~WebAudioOutput() { zintar_audio_close(); }
-
-std::uint64_t WebAudioOutput::Session() const { return static_cast<std::uint64_t>(zintar_audio_session()); }
-
-int WebAudioOutput::BufferOf(const std::shared_ptr<const Clip>& clip) {
-  auto it = buffers_.find(clip.get());
-  if (it != buffers_.end()) return it->second;
-  const int index = zintar_audio_buffer(clip->samples.data(), static_cast<int>(clip->Frames()), clip->channels,
-                                        clip->rate);
-  kept_.push_back(clip);
-  buffers_.emplace(clip.get(), index);
-  return index;
-}
-
-std::uint64_t WebAudioOutput::Start(std::shared_ptr<const Clip> clip) {
-  // Without the player's gesture yet, or with the context held by the
-  // browser, nothing plays and nothing is queued: the sound is not heard
-  // late.
-  if (Session() == 0) return 0;
-  zintar_audio_play(clip && clip->Frames() > 0 ? BufferOf(clip) : -1);
-  return 0;
-}
+std::unique_ptr<SoundDevice> MakeWebAudioDevice() { return std::make_unique<WebAudioDevice>(); }
 
 }  // namespace zintar::qt
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zintar_audio_state_changed(int running) {
+  if (zintar::qt::listening) zintar::qt::listening->StateChanged(running != 0);
+}
