@@ -1,7 +1,7 @@
 # The Windows game as one folder that runs as it is, wherever it is copied:
 #
 #   zintar.exe
-#   Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libsndfile-1.dll  the libraries it loads,
+#   Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libsndfile.dll    the libraries it loads,
 #   libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll  the C++ runtime (mingw-w64),
 #   platforms/qwindows.dll                                  Qt's Windows platform plugin,
 #   styles/qwindowsvistastyle.dll                           and its native style, where built;

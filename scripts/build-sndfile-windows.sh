@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds libsndfile for 64-bit Windows (a shared library, libsndfile-1.dll,
+# Builds libsndfile for 64-bit Windows (a shared library, libsndfile.dll,
 # with its headers, CMake package and pkg-config file) with Debian's
 # mingw-w64, from Debian's own source package of the same version as the
 # host's libsndfile. The game only reads WAV files: the external codec

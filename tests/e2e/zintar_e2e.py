@@ -24,6 +24,10 @@ import sys
 import tempfile
 import time
 
+TOOLS_AUDIO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "audio")
+sys.path.insert(0, TOOLS_AUDIO)
+from pipewire_server import stop  # noqa: E402
+
 CLIENT_W, CLIENT_H = 641, 526
 SCREEN = (1024, 768)
 OK_PICTURE = (264 + 22, 64 + 15)  # the centre of the credits window's Ok picture, 44 x 30 at 264, 64
@@ -285,14 +289,7 @@ class Game:
         return 1
 
     def close(self):
-        for p in (self.game, self.wm, self.xvfb):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        stop(self.game, self.wm, self.xvfb)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
@@ -716,8 +713,7 @@ def flip_and_exit(game):
 # A private sound server.
 
 RATE = 44100
-PIPEWIRE_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "audio",
-                               "pipewire_server.py")
+PIPEWIRE_SERVER = os.path.join(TOOLS_AUDIO, "pipewire_server.py")
 
 
 class SoundServer:
@@ -791,11 +787,4 @@ class SoundServer:
         return self.best, self.read / 2 / RATE
 
     def close(self):
-        for p in (self.recorder, self.server):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=15)  # PipeWire's stack stops its servers one by one
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        stop(self.recorder, self.server, timeout=15)  # PipeWire's stack stops its servers one by one

@@ -358,6 +358,8 @@ TEST_F(RegistryTest, TwoGamesOnOneFileLeaveOneGamesWholeState) {
   const pid_t other = fork();
   ASSERT_GE(other, 0);
   if (other == 0) {  // the other game: waits for its turn, stores all off
+    close(go[1]);
+    close(done[0]);
     char byte;
     if (read(go[0], &byte, 1) != 1) _exit(1);
     auto r = Open();
@@ -367,19 +369,23 @@ TEST_F(RegistryTest, TwoGamesOnOneFileLeaveOneGamesWholeState) {
     r.reset();
     _exit(write(done[1], "x", 1) == 1 ? 0 : 1);
   }
+  // Each process keeps only its own ends: a child that dies closes the
+  // last writer of `done`, and the read below ends at once.
+  close(go[0]);
+  close(done[1]);
   auto r = Open();
   r->OpenKey(kSettings, true);
   r->WriteBool(names[0], true);
   r->WriteBool(names[1], true);
   char byte = 'x';
   ASSERT_EQ(write(go[1], &byte, 1), 1);
-  ASSERT_EQ(read(done[0], &byte, 1), 1);
+  ASSERT_EQ(read(done[0], &byte, 1), 1) << "the other game ended before it stored";
   int status = 0;
   waitpid(other, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int i = 2; i < 5; ++i) r->WriteBool(names[i], true);
   r->CloseKey();
-  for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
+  for (int fd : {go[1], done[0]}) close(fd);
   const QString text = ReadFile(file_);
   for (const char* name : names) EXPECT_TRUE(text.contains(QLatin1String(name) + "=1\n")) << text.toStdString();
 }

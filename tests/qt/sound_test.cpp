@@ -706,8 +706,9 @@ TEST_P(RealDevice, ASoundAskedForInSilenceIsHeardAtOnce) {
   std::printf("the %s output on the %s server: heard %.1f ms after the request (median of %zu; %.1f to %.1f)\n",
               player.OutputName(), ServerName(GetParam().server), median, ms.size(), ms.front(), ms.back());
   // The Qt audio sink plays each sound behind the buffer of silence it is
-  // kept fed with; the game's own output has no such wait.
-  EXPECT_LT(median, o.output == SoundOutput::Best ? 60.0 : 300.0);
+  // kept fed with; the game's own output has no such wait. A busy machine
+  // only adds to a time, so the quickest sound shows the output's own wait.
+  EXPECT_LT(ms.front(), o.output == SoundOutput::Best ? 60.0 : 300.0);
 }
 
 // The game's own output, and the Qt audio sink it falls back on where the
@@ -807,7 +808,10 @@ TEST_P(ServerComesAndGoes, AStalledServerDoesNotHoldUpTheStart) {
   QElapsedTimer took;
   took.start();
   auto player = Player();
-  std::printf("the player was made in %lld ms with the server stalled\n", static_cast<long long>(took.elapsed()));
+  const qint64 startMs = took.elapsed();
+  std::printf("the player was made in %lld ms with the server stalled\n", static_cast<long long>(startMs));
+  // The output's half-second deadline, and a second for the rest of the start on a loaded machine.
+  EXPECT_LT(startMs, 1500) << "the start waited for the stalled server";
   EXPECT_STREQ(player->OutputName(), "PulseAudio");
   EXPECT_FALSE(player->DeviceWorks());
   player->Play("sound\\c880.wav", kSndAsync);

@@ -413,10 +413,24 @@ TEST(CommandLine, QtReadsNoOptionsFromIt) {
   game.setProcessChannelMode(QProcess::MergedChannels);
   game.start(QStringLiteral(ZINTAR_GAME_EXE), {"-platform", "no-such-platform", "-reverse"});
   ASSERT_TRUE(game.waitForStarted(10000));
-  // The game waits for its player: still running after a few seconds.
-  const bool ended = game.waitForFinished(3000);
+  // Qt loads the display platform its application is made with: the
+  // environment's offscreen one, seen in the process's memory map, where a
+  // Qt that read the command line would have ended for want of its own.
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(game.processId()));
+  bool offscreen = false;
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        if (game.state() == QProcess::NotRunning) return true;
+        if (maps.open(QIODevice::ReadOnly)) {
+          offscreen = maps.readAll().contains("libqoffscreen.so");
+          maps.close();
+        }
+        return offscreen;
+      },
+      30000);
   const QString said = QString::fromLocal8Bit(game.readAll());
-  EXPECT_FALSE(ended) << "the game ended with " << game.exitCode() << ": " << said.toStdString();
+  ASSERT_EQ(game.state(), QProcess::Running) << "the game ended with " << game.exitCode() << ": " << said.toStdString();
+  EXPECT_TRUE(settled && offscreen) << "the game did not load the offscreen platform within 30 s";
   EXPECT_FALSE(said.contains("no-such-platform")) << said.toStdString();
   game.kill();
   game.waitForFinished(5000);

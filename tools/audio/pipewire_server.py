@@ -88,6 +88,20 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def stop(*processes, timeout=5):
+    """Ends each process still running (None stands for one never started):
+    asks it to end, and kills it when it has not within `timeout` seconds.
+    The end-to-end tests' helpers end their processes with it too."""
+    for p in processes:
+        if p and p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
 def alive(pid):
     """True while the process runs; a zombie has let go of its sockets and locks."""
     try:
@@ -267,14 +281,7 @@ class Stack:
 
     def down(self):
         """Stops the servers, the last started first."""
-        for name, p in reversed(self.servers):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        stop(*(p for _, p in reversed(self.servers)))
         self.servers = []
         if os.path.exists(self.pids):
             os.unlink(self.pids)

@@ -130,6 +130,11 @@ void ClipSource::Start(std::shared_ptr<const Clip> clip) {
   served_ = 0;
 }
 
+std::int64_t ClipSource::ServedFrames() const {
+  std::lock_guard lock(mutex_);
+  return served_;
+}
+
 bool ClipSource::Sounding() const {
   std::lock_guard lock(mutex_);
   return clip_ && served_ < clip_->Frames();

@@ -97,6 +97,8 @@ class ClipSource final : public QIODevice {
   void SetFormat(const SampleFormat& format);
   // Starts serving a clip (null: silence) from its first sample.
   void Start(std::shared_ptr<const Clip> clip);
+  // Frames of the current clip served so far.
+  std::int64_t ServedFrames() const;
   // True while the current clip has frames left to serve.
   bool Sounding() const;
   // Serves at most maxlen bytes of what is left of the clip, no silence.
