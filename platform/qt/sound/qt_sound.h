@@ -161,6 +161,8 @@ class QtSoundPlayer final : public SoundPlayer {
   bool DeviceWorks() const { return output_ && output_->Working(); }
   // "PulseAudio", "WASAPI", "Web Audio", "Qt audio sink" or "none".
   const char* OutputName() const { return outputName_; }
+  // The format the clips are decoded in: the output's once it has opened.
+  const SampleFormat& Format() const { return format_; }
   ClipSource& Source() { return source_; }
   // The files decoded so far, and how many of them are playable.
   int FilesFound() const { return static_cast<int>(clips_.size()); }
