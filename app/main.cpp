@@ -3,8 +3,6 @@
 #include <QApplication>
 #ifdef Q_OS_WASM
 #include <QFontDatabase>
-
-#include "platform/qt/web/web_page.h"
 #endif
 
 #include "app/program.h"
@@ -32,9 +30,8 @@ int main(int argc, char** argv) {
   zintar::qt::QtOptions options;
   options.sound.sounds = zintar::GameSoundPaths();  // decoded now, so that no sound waits for its file
   zintar::qt::QtPlatform platform(options);
+  // In a browser Run does not return: the page's loop goes on, and the
+  // platform ends the run (QtPlatform::Run).
   zintar::Program(platform).Run();
-#ifdef Q_OS_WASM
-  zintar::qt::web::SayRunEnded();
-#endif
   return 0;
 }

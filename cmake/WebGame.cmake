@@ -17,10 +17,15 @@ function(zintar_web_game target)
   target_link_options(${target} PRIVATE
     "SHELL:-s ASYNCIFY=1"
     "SHELL:-s ASYNCIFY_STACK_SIZE=1048576"
-    "SHELL:-s DISABLE_EXCEPTION_CATCHING=0"
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sound@/sound"
     "SHELL:--preload-file ${liberation}/LiberationSans-Regular.ttf@/fonts/LiberationSans-Regular.ttf"
     "SHELL:--preload-file ${liberation}/LiberationSans-Bold.ttf@/fonts/LiberationSans-Bold.ttf")
+  # The game catches the errors it raises (a bad settings value, a failed
+  # store) and shows them. Qt for WebAssembly, built without exceptions,
+  # asks its programs' links to leave catching out; the link's last word is
+  # the one emscripten takes, and a link library comes after every link
+  # option.
+  target_link_libraries(${target} PRIVATE "-sDISABLE_EXCEPTION_CATCHING=0")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${liberation}/LiberationSans-Regular.ttf ${liberation}/LiberationSans-Bold.ttf)
 endfunction()

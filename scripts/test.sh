@@ -7,7 +7,10 @@
 #   normal         the game, its tools, tests and benchmarks, warnings as errors
 #   fuzzing        the readers of the game's outside inputs, fuzzed a while (scripts/fuzz.sh)
 #   windows-core   the game's core cross-built for Windows, tested under wine
+#   web-core       the game's core for WebAssembly, tested under node (scripts/test-web-core.sh)
 #   sanitizers     the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   web            the game for a browser, played in headless Chromium (scripts/build-web.sh,
+#                  scripts/test-web.sh)
 #   windows-game   the Windows game, installed as a folder and from its installer, played under wine
 #
 # The libraries for other systems come from caches outside the checkout; a
@@ -29,7 +32,10 @@ stage() {
   printf '== %s (at %d min %02d s)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60))
 }
 
-# The libraries built in the background, each into its own cache.
+# The libraries built in the background, each into its own cache: those
+# for the browser at nice 10, needed first; those for Windows at nice 19.
+background_start web-libraries "$PWD/build-logs/web-libraries.log" \
+  bash -c 'bash scripts/build-sndfile-wasm.sh && bash scripts/build-qt-wasm.sh'
 background_start windows-libraries "$PWD/build-logs/windows-libraries.log" \
   bash -c 'bash scripts/build-sndfile-windows.sh && bash scripts/build-qt-windows.sh'
 
@@ -40,10 +46,19 @@ bash scripts/fuzz.sh "${ZINTAR_FUZZ_SECONDS:-30}"
 stage "Windows build of the core (mingw-w64), tested under wine"
 # Its zintar-sim.exe must print the same documents as the normal build's.
 cmake --workflow --preset windows-core
+stage "WebAssembly build of the core (emscripten), tested under node"
+# Its zintar-sim.js must print the same documents as the normal build's.
+bash scripts/test-web-core.sh build-web-core
 # The sanitizer run comes before the wait for the libraries: a cold Qt
 # build then fills the time its tests spend waiting on windows and sounds.
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake --workflow --preset sanitizers
+stage "waiting for Qt and libsndfile for WebAssembly (built now if their caches are cold)"
+background_wait web-libraries
+grep -h "^time:" build-logs/web-libraries.log || true
+stage "the game for a browser (emscripten, Qt for WebAssembly), played in headless Chromium"
+bash scripts/build-web.sh build-web
+bash scripts/test-web.sh build-web/page
 stage "waiting for Qt and libsndfile for Windows (built now if their caches are cold)"
 background_wait windows-libraries
 grep -h "^time:" build-logs/windows-libraries.log || true

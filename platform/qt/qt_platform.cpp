@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -116,6 +117,14 @@ void QtPlatform::Run() {
   QtWindow* main = Main();
   if (!main || ending_) return;
   main->ShowNormal();
+#ifdef Q_OS_WASM
+  // In a browser the page's own event loop is the main loop: Qt hands the
+  // thread back to the browser here and this call never returns (the
+  // program's objects stay as they are). A window shown modally runs its
+  // loop by pausing the game's stack, which the browser allows one at a
+  // time: the main loop must not hold that pause. The run ends in EndRun.
+  QApplication::exec();
+#endif
   QEventLoop loop;
   mainLoop_ = &loop;
   if (!ending_) loop.exec();
@@ -128,6 +137,15 @@ void QtPlatform::EndRun() {
   // Modal runs end first: the main loop can only stop once they have.
   for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it) (*it)->Close();
   if (mainLoop_) mainLoop_->quit();
+#ifdef Q_OS_WASM
+  // The main loop never returns in a browser (Run): once the modal runs
+  // have ended, the windows are destroyed here, as after the loop on a
+  // desktop, and the page is told the run is over.
+  QTimer::singleShot(1, [this] {
+    DestroyWindows();
+    web::SayRunEnded();
+  });
+#endif
 }
 
 void QtPlatform::DestroyWindows() {
@@ -203,12 +221,17 @@ void QtPlatform::WindowActivated(QtWindow& w) {
   if (handler.empty() || ending_) return;
   // The event runs from the event loop, not inside Qt's activation, since
   // it may show a window modally.
-  QMetaObject::invokeMethod(
-      w.Form(),
-      [this, &w, handler] {
-        if (!ending_) w.RunHandler(handler);
-      },
-      Qt::QueuedConnection);
+  auto run = [this, &w, handler] {
+    if (!ending_) w.RunHandler(handler);
+  };
+#ifdef Q_OS_WASM
+  // In a browser a modal loop started from a posted event never pauses
+  // (Qt counts the event that started it as still waiting, and so never
+  // lets the browser run): the event comes from a timer instead.
+  QTimer::singleShot(1, w.Form(), run);
+#else
+  QMetaObject::invokeMethod(w.Form(), run, Qt::QueuedConnection);
+#endif
 }
 
 double QtPlatform::TimeOfDay() const {
