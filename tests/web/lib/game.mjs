@@ -162,7 +162,7 @@ const STATISTICS = { w: 523, h: 496, tabs: [[22, 12], [85, 12], [158, 12], [228,
 // What is wrong with the statistics window's "TOTAL POINT" line, its client
 // area at sx, sy: the blue words should stand at about 2, 461 to 199, 480
 // and the red figure right of them. Null when both are there.
-export function totalPointProblem(pic, sx, sy) {
+export function totalPointProblem(pic, sx, sy, figure = true) {
   const isPureBlue = ([r, g, b]) => b >= 200 && r <= 60 && g <= 60;
   let x1 = Infinity, y1 = Infinity, blue = 0, red = 0;
   for (let y = sy + 440; y < sy + 495; y++)
@@ -179,7 +179,7 @@ export function totalPointProblem(pic, sx, sy) {
   if (blue < 500) return `only ${blue} blue pixels of "TOTAL POINT" at the statistics window's bottom left`;
   if (Math.abs(x1 - sx - 2) > 6 || Math.abs(y1 - sy - 461) > 6)
     return `"TOTAL POINT" starts at ${x1 - sx},${y1 - sy} of the statistics window's client area at ${sx},${sy}`;
-  if (red < 30) return 'no red figure beside "TOTAL POINT"';
+  if (figure && red < 30) return 'no red figure beside "TOTAL POINT"';
   return null;
 }
 
@@ -421,21 +421,33 @@ export class GamePage {
   // Waits for the statistics window "Statistica" over the main window: its
   // outer top-left corner on the main window's, its client area where the
   // main window's starts above the menu bar, showing the "TOTAL POINT"
-  // line in blue at its bottom left and the figure in red beside it.
-  // Returns { box, page, tabs }: its outer box, the box of its tab page
-  // below the tab bar, and the centres of its five tabs.
-  async statisticsWindow({ timeout = DEADLINE } = {}) {
+  // line in blue at its bottom left and (with `figure`, once a game has
+  // ended) the figure in red beside it. Returns { box, page, tabs, close }:
+  // its outer box, the box of its tab page below the tab bar, the centres
+  // of its five tabs and of the close button of its title bar.
+  async statisticsWindow({ timeout = DEADLINE, figure = true } = {}) {
     const { ox, oy } = await this.mainWindow();
     const sx = ox, sy = oy - MENU_BAR_H;
-    await this.waitShot('the statistics window over the main window', (pic) => totalPointProblem(pic, sx, sy),
+    await this.waitShot('the statistics window over the main window', (pic) => totalPointProblem(pic, sx, sy, figure),
       { timeout, every: 500 });
     const [mx, my] = MAIN_PLACE;
     const border = ox - mx;
+    const box = [mx, my, STATISTICS.w + 2 * border, sy - my + STATISTICS.h + border];
     return {
-      box: [mx, my, STATISTICS.w + 2 * border, sy - my + STATISTICS.h + border],
+      box,
       page: [sx, sy + 30, STATISTICS.w, STATISTICS.h - 30],
       tabs: STATISTICS.tabs.map(([x, y]) => [sx + x, sy + y]),
+      // The title bar's last button, 14 pixels square, 2 from its right end and top.
+      close: [box[0] + box[2] - border - 10, box[1] + border + 9],
     };
+  }
+
+  // Closes the statistics window with the close button of its title bar;
+  // returns once the main window shows again.
+  async closeStatistics(stats) {
+    await this.click(...stats.close);
+    const { ox, oy } = await this.mainWindow();
+    await this.waitShot('the statistics window to close', (pic) => frameProblem(pic, ox, oy));
   }
 
   // Waits for an error box, a dialog window of the toolkit's grey, and
