@@ -32,10 +32,9 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-# node and npm drive the browser tests. A node from another source may
-# bundle its own npm, which Debian's npm package would conflict with:
-# only a missing command is installed.
-command -v node > /dev/null 2>&1 || missing+=(nodejs)
+# npm installs what drives the browser tests (tests/web). A node from
+# another source may bundle its own npm, which Debian's npm package would
+# conflict with: it is installed only when the command is missing.
 command -v npm > /dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
