@@ -26,3 +26,6 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 cd peer
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --silent
+# The game's page is measured with the browser tests' own tools (tests/web).
+cd ../../tests/web
+[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --silent

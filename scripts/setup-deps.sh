@@ -23,6 +23,7 @@ PACKAGES=(
   openbox wmctrl
   weston xwayland mutter
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  chromium
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
@@ -31,6 +32,10 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# npm installs what drives the browser tests (tests/web). A node from
+# another source may bundle its own npm, which Debian's npm package would
+# conflict with: it is installed only when the command is missing.
+command -v npm > /dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

@@ -1,0 +1,173 @@
+// The game's page in Debian's headless Chromium, measured as the timing
+// bench measures the desktop game, and written to a JSON document:
+//
+//   node game_page.mjs OUT.json PAGE_DIR [LOADS] [CLICKS]
+//
+// - download: the files a player's browser fetches (the page folder's top
+//   level), raw and gzipped at level 9, in bytes;
+// - load: for each of LOADS fresh loads (a new browser context each), from
+//   the navigation's start to the page's canvas shown and to the first
+//   frame the game's compositor draws on it (its first WebGL draw call),
+//   in ms;
+// - handler: for each of CLICKS clicks on the main window's background (a
+//   miss, with the miss sound's switch on), from the mouse button's
+//   release (the pointerup event's time stamp) to the sound's start in the
+//   click handler (window.zintar.onSound), in ms on the page's clock;
+// - sound: for each of those clicks, from the sound's start to its first
+//   sample in the audio graph (an AudioWorklet on the master gain finds
+//   where the output leaves silence), in seconds on the audio context's
+//   clock, and the context's stated base and output latencies. A silent
+//   lead-in of the sound file itself counts into it.
+import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+// The browser tests' own tools: their server, their browser, their player.
+import { GamePage, launchBrowser } from '../../tests/web/lib/game.mjs';
+import { serve } from '../../tests/web/lib/server.mjs';
+
+const [out, pageDir, loadsText, clicksText] = process.argv.slice(2);
+if (!out || !pageDir) {
+  console.error('usage: node game_page.mjs OUT.json PAGE_DIR [LOADS] [CLICKS]');
+  process.exit(2);
+}
+const loads = Number(loadsText ?? 5);
+const clicks = Number(clicksText ?? 40);
+const VIEWPORT = { width: 1024, height: 768 };
+
+function download(dir) {
+  const files = readdirSync(dir).filter((f) => statSync(join(dir, f)).isFile());
+  const each = files.map((f) => {
+    const bytes = readFileSync(join(dir, f));
+    return { file: f, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+  });
+  return { files: each, raw: each.reduce((s, f) => s + f.raw, 0), gzip: each.reduce((s, f) => s + f.gzip, 0) };
+}
+
+// Notes the first draw call of a WebGL context made on the page, before the
+// page's own scripts run.
+function watchFirstDraw() {
+  window.zintarBench = { firstDraw: null };
+  const original = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    const ctx = original.call(this, kind, ...rest);
+    if (ctx && /webgl/.test(kind) && !ctx.zintarWatched) {
+      ctx.zintarWatched = true;
+      for (const name of ['drawArrays', 'drawElements']) {
+        const draw = ctx[name].bind(ctx);
+        ctx[name] = (...args) => {
+          if (window.zintarBench.firstDraw === null) window.zintarBench.firstDraw = performance.now();
+          return draw(...args);
+        };
+      }
+    }
+    return ctx;
+  };
+}
+
+// The onsets in the master's output, found by a worklet on the master
+// gain: each frame of the context where the signal leaves a silence of at
+// least 0.1 s, on the context's clock.
+const ONSET_WORKLET = `
+class Onsets extends AudioWorkletProcessor {
+  constructor() { super(); this.quiet = sampleRate; }
+  process(inputs) {
+    const input = inputs[0];
+    if (!input.length) { this.quiet += 128; return true; }
+    for (let i = 0; i < input[0].length; i++) {
+      let loud = false;
+      for (const channel of input) if (Math.abs(channel[i]) > 1e-4) loud = true;
+      if (!loud) { this.quiet += 1; continue; }
+      if (this.quiet >= sampleRate / 10) this.port.postMessage((currentFrame + i) / sampleRate);
+      this.quiet = 0;
+    }
+    return true;
+  }
+}
+registerProcessor('onsets', Onsets);
+`;
+
+const browser = await launchBrowser();
+const server = await serve(pageDir);
+const result = {
+  kind: 'web-game', browser: browser.version(), download: download(pageDir), load: [], handler: [], sound: [],
+};
+try {
+  for (let i = 0; i < loads; i++) {
+    const context = await browser.newContext({ viewport: VIEWPORT });
+    const page = await context.newPage();
+    await page.addInitScript(watchFirstDraw);
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.zintar?.canvasShown && window.zintarBench.firstDraw !== null, null,
+      { timeout: 120_000, polling: 20 });
+    result.load.push(await page.evaluate(() => ({
+      loadStarted: window.zintar.loadStarted,
+      canvasShown: window.zintar.canvasShown,
+      firstDraw: window.zintarBench.firstDraw,
+    })));
+    await context.close();
+  }
+
+  // The clicks: the miss sound's switch on, so that every click on the
+  // field's background asks for a sound in its handler.
+  const g = await GamePage.open(browser, {
+    pageDir,
+    settings: 'SoundFon=0\nSoundCaptured=1\nSoundMiss=1\nSoundReward=0\nBendForm=0\n',
+  });
+  try {
+    await g.page.waitForFunction(() => !!window.zintar?.audio, null, { timeout: 60_000 });
+    await g.page.evaluate(async (code) => {
+      const audio = window.zintar.audio;
+      await audio.ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+      const tap = new AudioWorkletNode(audio.ctx, 'onsets', { numberOfInputs: 1, numberOfOutputs: 0 });
+      audio.master.connect(tap);
+      const bench = window.zintarBench = { starts: [], onsets: [], releases: [] };
+      tap.port.onmessage = (e) => bench.onsets.push(e.data);
+      window.addEventListener('pointerup', (e) => bench.releases.push(e.timeStamp), { capture: true });
+      window.zintar.onSound = (index, time) => bench.starts.push({ at: performance.now(), time });
+    }, ONSET_WORKLET);
+    // The Ok click is the player's first gesture: the audio context runs from then on.
+    const { ox, oy } = await g.closeCredits();
+    await g.page.evaluate(() => {
+      const b = window.zintarBench;
+      b.starts.length = b.onsets.length = b.releases.length = 0;
+    });
+    for (let i = 0; i < clicks; i++) {
+      // The field's right side, where nothing lies but the background.
+      await g.click(ox + 600, oy + 150 + (i % 10) * 10);
+      // Long enough for the miss sound to end: each click's sound starts from silence.
+      await new Promise((r) => setTimeout(r, 1500));
+    }
+    const b = await g.page.evaluate(() => window.zintarBench);
+    const latency = await g.page.evaluate(() => ({
+      base: window.zintar.audio.ctx.baseLatency, output: window.zintar.audio.ctx.outputLatency ?? null,
+      rate: window.zintar.audio.ctx.sampleRate,
+    }));
+    if (b.releases.length !== clicks || b.starts.length !== clicks)
+      throw new Error(`${clicks} clicks gave ${b.releases.length} releases and ${b.starts.length} sounds started`);
+    result.handler = b.releases.map((t, i) => b.starts[i].at - t);
+    // Each start's first sample: the first onset at or after it (a start
+    // falls inside the render quantum that plays it, so a little slack).
+    result.sound = b.starts.map((s) => {
+      const onset = b.onsets.find((t) => t >= s.time - 0.003);
+      if (onset === undefined) throw new Error(`no onset in the audio graph after the sound started at ${s.time} s`);
+      return onset - s.time;
+    });
+    result.latency = latency;
+  } finally {
+    await g.close();
+  }
+} finally {
+  await server.close();
+  await browser.close();
+}
+writeFileSync(out, JSON.stringify(result) + '\n');
+const median = (v) => [...v].sort((a, b) => a - b)[Math.max(0, Math.ceil(v.length / 2) - 1)];
+const p99 = (v) => [...v].sort((a, b) => a - b)[Math.max(0, Math.ceil(0.99 * v.length) - 1)];
+console.log(`download: ${result.download.raw} bytes, ${result.download.gzip} gzipped`);
+console.log(`load to canvas shown: median ${median(result.load.map((l) => l.canvasShown)).toFixed(0)} ms; ` +
+  `to first frame: median ${median(result.load.map((l) => l.firstDraw)).toFixed(0)} ms`);
+console.log(`release to handler: median ${median(result.handler).toFixed(2)} ms, p99 ${p99(result.handler).toFixed(2)} ms`);
+console.log(`sound start to first sample: median ${(1000 * median(result.sound)).toFixed(2)} ms, p99 ` +
+  `${(1000 * p99(result.sound)).toFixed(2)} ms; base latency ${(1000 * result.latency.base).toFixed(1)} ms, ` +
+  `output latency ${result.latency.output === null ? '–' : (1000 * result.latency.output).toFixed(1) + ' ms'}`);
