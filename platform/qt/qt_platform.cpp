@@ -195,7 +195,6 @@ void QtPlatform::ShowError(std::string_view message) {
     parent = Main()->Form();
   QMessageBox box(QMessageBox::Critical, ToQString(title_), ToQString(message), QMessageBox::Ok, parent);
   box.setWindowIcon(icon_);
-  FlushPendingDeletions();
   box.exec();
 }
 

@@ -42,16 +42,6 @@ void ShowForm(QWidget* form) {
 
 }  // namespace
 
-void FlushPendingDeletions() {
-#ifdef Q_OS_WASM
-  // Qt for WebAssembly counts an object's pending deletion, which only an
-  // outer loop may carry out, as an event waiting for a modal window's
-  // loop; that loop then never pauses to let the browser run, and the page
-  // hangs. What is pending deletion is deleted before such a loop begins.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-#endif
-}
-
 // The top-level Qt window: reports its activation and its close box to
 // the game's window.
 class FormWidget final : public QMainWindow {
@@ -417,7 +407,6 @@ void QtWindow::ShowModal() {
   form_->activateWindow();
   QEventLoop loop;
   modalLoop_ = &loop;
-  FlushPendingDeletions();
   if (modal_) loop.exec(QEventLoop::DialogExec);
   modalLoop_ = nullptr;
   modal_ = false;

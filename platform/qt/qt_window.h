@@ -25,11 +25,6 @@ class QMenuBar;
 
 namespace zintar::qt {
 
-// Before a modal loop begins: in a browser, deletes what is pending
-// deletion, which would keep that loop from ever pausing; nothing
-// elsewhere.
-void FlushPendingDeletions();
-
 class QtPlatform;
 class QtWindow;
 class FormWidget;
