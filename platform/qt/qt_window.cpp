@@ -51,7 +51,7 @@ class FormWidget final : public QMainWindow {
     // Qt's layout animation would still start one at each showing, and an
     // animation that ends deletes itself later, from an outer event loop:
     // in a browser, a modal window's loop waits for that deletion and never
-    // pauses, and the page hangs.
+    // pauses to let the page run.
     setAnimated(false);
   }
 
