@@ -3,11 +3,33 @@
 #include <QApplication>
 #ifdef Q_OS_WASM
 #include <QFontDatabase>
+#include <QProxyStyle>
 #endif
 
 #include "app/program.h"
 #include "engine/game.h"
 #include "platform/qt/qt_platform.h"
+
+#ifdef Q_OS_WASM
+namespace {
+
+// The toolkit's look without its widget animations. The main window's
+// layout places its contents through an animation whenever the style
+// gives animations a duration, even one of no length, and an animation
+// that ends is deleted later, by an outer event loop. In a browser a modal
+// window's loop takes that pending deletion for work of its own and never
+// pauses to let the page run.
+class StillStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == QStyle::SH_Widget_Animation_Duration) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
   // The game takes no arguments, and Qt is given none to read: its own
@@ -22,6 +44,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Zintar"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZINTAR_VERSION));
 #ifdef Q_OS_WASM
+  QApplication::setStyle(new StillStyle);
   // A browser lends a page none of the system's fonts: the windows' face
   // comes packed with the page.
   QFontDatabase::addApplicationFont(QStringLiteral("/fonts/LiberationSans-Regular.ttf"));

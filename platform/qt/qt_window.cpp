@@ -46,14 +46,7 @@ void ShowForm(QWidget* form) {
 // the game's window.
 class FormWidget final : public QMainWindow {
  public:
-  FormWidget(QtWindow& owner, QWidget* parent) : QMainWindow(parent), owner_(owner) {
-    // The game's windows have no dock widgets or tool bars to animate.
-    // Qt's layout animation would still start one at each showing, and an
-    // animation that ends deletes itself later, from an outer event loop:
-    // in a browser, a modal window's loop waits for that deletion and never
-    // pauses to let the page run.
-    setAnimated(false);
-  }
+  FormWidget(QtWindow& owner, QWidget* parent) : QMainWindow(parent), owner_(owner) {}
 
  protected:
   bool event(QEvent* e) override {
