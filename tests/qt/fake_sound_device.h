@@ -22,6 +22,7 @@ struct DeviceScript {
   bool ownFormat = false;
   bool background = false;  // connects on a thread of its own
   bool streams = true;
+  bool reportsLossAsItEnds = false;  // its thread's last report comes while it is being let go
 
   int opens = 0;
   int closes = 0;
@@ -42,6 +43,11 @@ struct DeviceScript {
 class FakeDevice final : public SoundDevice {
  public:
   explicit FakeDevice(DeviceScript& script) : s_(script) {}
+  ~FakeDevice() override {
+    if (s_.reportsLossAsItEnds) s_.Report([](OutputPolicy& p) { p.Failed(); });
+  }
+  FakeDevice(const FakeDevice&) = delete;
+  FakeDevice& operator=(const FakeDevice&) = delete;
   const char* Noun() const override { return "sound device"; }
   bool ConnectsInBackground() const override { return s_.background; }
   bool Streams() const override { return s_.streams; }

@@ -105,6 +105,17 @@ TEST_F(Policy, LossAndReturnAreToldOnceEachAndEachConnectionIsANewSession) {
   EXPECT_EQ(Said("sounds play again"), 2);
 }
 
+// The player leaves while the device's thread still reports: the server
+// going away as the device is let go is not a lost sound, and nothing is
+// tried again.
+TEST_F(Policy, AReportWhileThePlayerLeavesChangesNothing) {
+  EXPECT_EQ(Begin(), OutputPolicy::Opening::Connected);
+  script_->reportsLossAsItEnds = true;
+  policy_.reset();
+  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(script_->retries.empty());
+}
+
 // A device that takes the connection and does not answer holds up the
 // game's thread no longer than the deadline; it goes on connecting on its
 // own thread, and its answer opens the first session, silently.

@@ -36,8 +36,14 @@ OutputPolicy::OutputPolicy(std::unique_ptr<SoundDevice> device, ClipSource& sour
 }
 
 OutputPolicy::~OutputPolicy() {
-  // The device's thread, timers and callbacks end with it, before anything
-  // they reach of the policy.
+  // The device's thread may still report while it ends (the server going
+  // away just then): from here on its reports change nothing, and it is let
+  // go while it can still be reached. Its thread, timers and callbacks end
+  // with it, before anything they reach of the policy.
+  {
+    DeviceLock lock(*device_);
+    leaving_ = true;
+  }
   device_.reset();
 }
 
@@ -85,6 +91,7 @@ std::uint64_t OutputPolicy::Start(std::shared_ptr<const Clip> clip) {
 }
 
 void OutputPolicy::Opened(const SampleFormat& format) {
+  if (leaving_) return;
   if (!(format == format_)) {
     if (formatFixed_) {
       // The player's clips are decoded in its format: a device that now
@@ -106,6 +113,7 @@ void OutputPolicy::Opened(const SampleFormat& format) {
 }
 
 void OutputPolicy::Failed() {
+  if (leaving_) return;
   if (session_.exchange(0) != 0 && !lostSaid_) {
     say_(std::string("Zintar: the ") + noun_ + " has gone; the game plays on without sound until it is back");
     lostSaid_ = true;
@@ -118,6 +126,7 @@ void OutputPolicy::Failed() {
 }
 
 void OutputPolicy::Retry() {
+  if (leaving_) return;
   retryArmed_ = false;
   device_->Close();
   device_->Open();

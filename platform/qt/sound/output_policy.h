@@ -152,6 +152,7 @@ class OutputPolicy final : public AudioOutput {
   bool lostSaid_ = false;          // the loss was told and the return not yet
   bool retryArmed_ = false;
   int retryMs_ = kFirstRetryMs;
+  bool leaving_ = false;  // the player is going: the device's reports change nothing
 
   std::atomic<std::uint64_t> session_{0};  // read by the game's thread
 
