@@ -14,7 +14,7 @@ PACKAGES=(
   libboost1.81-dev
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   emscripten nodejs
-  xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data x11-xserver-utils imagemagick
+  xvfb xauth xdotool xclip x11-utils x11-xkb-utils xkb-data x11-xserver-utils imagemagick
   libpulse-dev pulseaudio pulseaudio-utils
   pipewire pipewire-pulse wireplumber dbus-daemon
   fonts-dejavu-core fonts-liberation

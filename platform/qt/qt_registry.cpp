@@ -277,17 +277,22 @@ std::int32_t QtRegistry::Read(std::string_view name) {
   const QVariant v = settings_->value(ToQString(name));
   bool ok = false;
   qlonglong n = 0;
+  const bool native = settings_->format() == QSettings::NativeFormat;
   switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
+      n = v.toLongLong(&ok);
+      break;
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-      n = v.toLongLong(&ok);
+      // In the system registry this is a 64-bit value (REG_QWORD), not the
+      // 32-bit integer a switch is, whatever number it holds.
+      if (!native) n = v.toLongLong(&ok);
       break;
     case QMetaType::QString:
       // The plain file holds texts: decimal digits are an integer. In the
       // system registry a text value is of another type.
-      if (settings_->format() != QSettings::NativeFormat) n = v.toString().toLongLong(&ok);
+      if (!native) n = v.toString().toLongLong(&ok);
       break;
     default:
       break;

@@ -25,7 +25,18 @@
       The sound server goes in the middle of a game and comes back, as a
       restarted sound server does on a player's desktop: the game plays on,
       says once on standard error that sound is lost and once that it is
-      back, and a hit after the server's return is heard on its sink.
+      back, and a hit after the server's return is heard on its sink; the
+      same two lines are in its log file, %LOCALAPPDATA%\\Zintar\\zintar.log,
+      where a Windows player, who has no standard error, finds them.
+  e2e_wine.py end-session GAME_DIR
+      The session ends while the game runs (wineboot --end-session sends
+      the end-of-session messages a logout sends): a switch changed in that
+      run is stored, and the game is gone.
+  e2e_wine.py registry GAME_DIR
+      What a player or a tool can leave under the game's key: a 64-bit
+      value, a missing value and an empty key, each met with its message
+      (read from the error box through the clipboard) or none, and each
+      mended by the save at the end of that run.
   e2e_wine.py statistics GAME_DIR [SHOTS_DIR]
       A whole game played to the statistics window (as e2e_statistics.py
       plays the Linux game), with the window's tabs saved to SHOTS_DIR.
@@ -126,6 +137,22 @@ class Wine:
         code, out = self.reg("add", KEY, "/v", name, "/t", "REG_SZ", "/d", text, "/f")
         if code != 0:
             fail("wine reg add %s failed: %s" % (name, out))
+
+    def store_qword(self, name, value):
+        code, out = self.reg("add", KEY, "/v", name, "/t", "REG_QWORD", "/d", str(value), "/f")
+        if code != 0:
+            fail("wine reg add %s failed: %s" % (name, out))
+
+    def delete_value(self, name):
+        code, out = self.reg("delete", KEY, "/v", name, "/f")
+        if code != 0:
+            fail("wine reg delete %s failed: %s" % (name, out))
+
+    def empty_key(self):
+        self.reg("delete", KEY, "/f")
+        code, out = self.reg("add", KEY, "/f")
+        if code != 0 or self.reg("query", KEY)[0] != 0:
+            fail("wine reg add %s failed: %s" % (KEY, out))
 
     def close(self):
         subprocess.run([self.server(), "-k"], env=self.env, capture_output=True, timeout=60)
@@ -243,13 +270,7 @@ def play(game_dir, shots):
         wine.store_text("SoundMiss", "1")
         game = stage.start()
 
-        def error_box():
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zintar$"], env=game.env,
-                               capture_output=True, text=True, timeout=10)
-            boxes = [w for w in r.stdout.split() if game.geometry(w)[2] != CLIENT_W]
-            return boxes[0] if boxes and game.focused() == boxes[0] else None
-        box = game.wait_for("the error box at start-up, with the focus", error_box, timeout=60)
-        print("error box %d,%d %dx%d" % game.geometry(box))
+        print("the error box says %r" % error_box_text(game))
         game.xdotool("key", "Return")
         game.close_credits()
         key(game, "ctrl+x", to="Zintar")
@@ -260,6 +281,29 @@ def play(game_dir, shots):
             fail("after a value of the wrong type the run stored %s, not %s" % (mended, want))
         print("PASS: played under wine, heard, switches kept between two runs, a wrong type shown and mended")
         return 0
+
+
+def error_box_text(game):
+    """Waits for the error box at start-up, before the main window, with the
+    focus; returns its message, which the box puts on the clipboard on
+    Ctrl+C as a Windows message box does."""
+    def error_box():
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zintar$"], env=game.env,
+                           capture_output=True, text=True, timeout=10)
+        boxes = [w for w in r.stdout.split() if game.geometry(w)[2] != CLIENT_W]
+        return boxes[0] if boxes and game.focused() == boxes[0] else None
+    box = game.wait_for("the error box at start-up, with the focus", error_box, timeout=60)
+    print("error box %d,%d %dx%d" % game.geometry(box))
+    game.xdotool("key", "ctrl+c")
+
+    def copied():
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=game.env, capture_output=True,
+                           text=True, timeout=10)
+        return r.returncode == 0 and "Zintar" in r.stdout and r.stdout
+    text = game.wait_for("the error box's text on the clipboard", copied, timeout=20)
+    # The box's own layout: its title, its text, its buttons, between lines of dashes.
+    parts = [p.strip() for p in text.replace("\r", "").split("-" * 27) if p.strip()]
+    return parts[1] if len(parts) > 1 else text
 
 
 def windows_path_of(wine, variable):
@@ -372,7 +416,77 @@ def sound_server(game_dir, _shots):
         back = [line for line in said if "sounds play again" in line]
         if len(lost) != 1 or len(back) != 1:
             fail("the game said %s: not one line for the sound lost and one for its return" % said)
-        print("PASS: the sound server went and came back, and the game was heard again")
+        # The same lines in the log file a Windows player can open.
+        log = unix_path_of(stage.wine, windows_path_of(stage.wine, "LOCALAPPDATA") + "\\Zintar\\zintar.log")
+        if not os.path.isfile(log):
+            fail("no log file at %s" % log)
+        with open(log, encoding="utf-8") as f:
+            logged = [line.strip() for line in f]
+        print("the log file holds: %s" % logged)
+        if [line for line in logged if line in lost or line in back] != lost + back:
+            fail("the log file holds %s, not the lines %s" % (logged, lost + back))
+        print("PASS: the sound server went and came back, the game was heard again and its log file says so")
+        return 0
+
+
+def end_session(game_dir, _shots):
+    with Stage(game_dir) as stage:
+        wine = stage.wine
+        wine.store({name: 0 for name in SWITCHES})
+        stage.hear()
+        game = stage.start()
+        game.window("Zintar", timeout=60)
+        game.close_credits()
+        # The transparency switched on in this run: only a save after this
+        # moment stores it.
+        key(game, "ctrl+b", to="Zintar")
+        time.sleep(0.5)
+        ended = subprocess.run([wine.wine, "wineboot", "--end-session"], env=wine.env, capture_output=True,
+                               text=True, timeout=120)
+        print("wineboot --end-session ended with status %d" % ended.returncode)
+        wait_for("the game to end with the session", lambda: game.game.poll() is not None, 60)
+        stored = wine.switches()
+        want = {name: ("REG_DWORD", 1 if name == "BendForm" else 0) for name in SWITCHES}
+        if stored != want:
+            fail("at the end of the session the game stored %s, not %s" % (stored, want))
+        print("PASS: the end of the session stored the switch changed in the run")
+        return 0
+
+
+def registry(game_dir, _shots):
+    all_on = {name: 1 for name in SWITCHES}
+
+    def stored(on):
+        return {name: ("REG_DWORD", 1 if name in on else 0) for name in SWITCHES}
+    # What is left under the key; the message at start-up (None: no box);
+    # the switches the save at the end of that run stores. A failed read
+    # keeps the switches before it, and that one and the later ones stay off.
+    cases = [
+        ("a 64-bit value (REG_QWORD)", lambda w: (w.store(all_on), w.store_qword("SoundMiss", 1)),
+         "Invalid data type for 'SoundMiss'", stored({"SoundFon", "SoundCaptured"})),
+        ("a missing value", lambda w: (w.store(all_on), w.delete_value("SoundReward")),
+         "Failed to get data for 'SoundReward'", stored({"SoundFon", "SoundCaptured", "SoundMiss"})),
+        # An empty key holds no switch yet: the game starts as on its first
+        # run, every switch off, and its save fills the key.
+        ("an empty key", lambda w: w.empty_key(), None, stored(set())),
+    ]
+    with Stage(game_dir) as stage:
+        stage.hear()
+        for what, leave, message, want in cases:
+            leave(stage.wine)
+            game = stage.start()
+            if message is not None:
+                said = error_box_text(game)
+                if said != message:
+                    fail("%s: the error box says %r, not %r" % (what, said, message))
+                game.xdotool("key", "Return")
+            game.close_credits()
+            key(game, "ctrl+x", to="Zintar")
+            wait_for("the game to end", lambda: game.game.poll() is not None, 30)
+            if stage.wine.switches() != want:
+                fail("%s: the run stored %s, not %s" % (what, stage.wine.switches(), want))
+            print("%s: %s, and the save stored %s" % (what, repr(message) if message else "no box", want))
+        print("PASS: each value left under the key met with its message, and each was mended by the save")
         return 0
 
 
@@ -384,7 +498,8 @@ def statistics(game_dir, shots):
 
 
 def main():
-    modes = {"play": play, "installer": installer, "sound-server": sound_server, "statistics": statistics}
+    modes = {"play": play, "installer": installer, "sound-server": sound_server, "end-session": end_session,
+             "registry": registry, "statistics": statistics}
     if len(sys.argv) not in (3, 4) or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2
