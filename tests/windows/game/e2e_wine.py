@@ -34,7 +34,8 @@
       run is stored, and the game is gone.
   e2e_wine.py registry GAME_DIR
       What a player or a tool can leave under the game's key: a 64-bit
-      value, a missing value and an empty key, each met with its message
+      value, a missing value, a key with only its default value and an
+      empty key, each met with its message
       (read from the error box through the clipboard) or none, and each
       mended by the save at the end of that run.
   e2e_wine.py statistics GAME_DIR [SHOTS_DIR]
@@ -148,11 +149,25 @@ class Wine:
         if code != 0:
             fail("wine reg delete %s failed: %s" % (name, out))
 
-    def empty_key(self):
+    def bare_key(self):
+        """The key with no switch in it, as `reg add KEY` leaves it: only its
+        default value, an empty text."""
         self.reg("delete", KEY, "/f")
         code, out = self.reg("add", KEY, "/f")
         if code != 0 or self.reg("query", KEY)[0] != 0:
             fail("wine reg add %s failed: %s" % (KEY, out))
+
+    def empty_key(self, tmp):
+        """The key with no value at all, not even its default one, as a
+        registry file imported with `reg import` leaves it."""
+        self.reg("delete", KEY, "/f")
+        path = os.path.join(tmp, "empty-key.reg")
+        with open(path, "w", newline="\r\n") as f:
+            f.write("REGEDIT4\n\n[%s]\n\n" % KEY)
+        code, out = self.reg("import", "Z:" + path.replace("/", "\\"))
+        listed = self.reg("query", KEY)
+        if code != 0 or listed[0] != 0 or "REG_" in listed[1]:
+            fail("wine reg import of an empty key gave %s: %s; the key holds %r" % (code, out, listed[1]))
 
     def close(self):
         subprocess.run([self.server(), "-k"], env=self.env, capture_output=True, timeout=60)
@@ -466,9 +481,12 @@ def registry(game_dir, _shots):
          "Invalid data type for 'SoundMiss'", stored({"SoundFon", "SoundCaptured"})),
         ("a missing value", lambda w: (w.store(all_on), w.delete_value("SoundReward")),
          "Failed to get data for 'SoundReward'", stored({"SoundFon", "SoundCaptured", "SoundMiss"})),
-        # An empty key holds no switch yet: the game starts as on its first
-        # run, every switch off, and its save fills the key.
-        ("an empty key", lambda w: w.empty_key(), None, stored(set())),
+        # A key that holds values but none of the switches lacks the first.
+        ("a key with its default value alone", lambda w: w.bare_key(), "Failed to get data for 'SoundFon'",
+         stored(set())),
+        # A key with no value at all holds no switch yet: the game starts as
+        # on its first run, every switch off, and its save fills the key.
+        ("an empty key", lambda w: w.empty_key(stage.tmp), None, stored(set())),
     ]
     with Stage(game_dir) as stage:
         stage.hear()
