@@ -49,6 +49,12 @@ int main(int argc, char** argv) {
   // comes packed with the page.
   QFontDatabase::addApplicationFont(QStringLiteral("/fonts/LiberationSans-Regular.ttf"));
   QFontDatabase::addApplicationFont(QStringLiteral("/fonts/LiberationSans-Bold.ttf"));
+  // The menus, title bars and boxes at the desktop's 9 points: the browser's
+  // toolkit would take 12, and a menu bar 5 pixels taller than the
+  // desktop's 19.
+  QFont font = QApplication::font();
+  font.setPointSize(9);
+  QApplication::setFont(font);
 #endif
   zintar::qt::QtOptions options;
   options.sound.sounds = zintar::GameSoundPaths();  // decoded now, so that no sound waits for its file

@@ -9,7 +9,8 @@
 #   windows-core   the game's core cross-built for Windows, tested under wine
 #   web-core       the game's core for WebAssembly, tested under node (scripts/test-web-core.sh)
 #   sanitizers     the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
-#   web            the game for a browser, built (scripts/build-web.sh)
+#   web            the game for a browser, built (scripts/build-web.sh) and played in
+#                  headless Chromium (scripts/test-web.sh)
 #   windows-game   the Windows game, installed as a folder and from its installer, played under wine
 #
 # The libraries for other systems come from caches outside the checkout; a
@@ -55,11 +56,11 @@ cmake --workflow --preset sanitizers
 stage "waiting for Qt and libsndfile for WebAssembly (built now if their caches are cold)"
 background_wait web-libraries
 grep -h "^time:" build-logs/web-libraries.log || true
-stage "the game for a browser (emscripten, Qt for WebAssembly), built"
-# The page builds, warnings as errors. Its play in Chromium
-# (scripts/test-web.sh) joins this stage once the page gets past its first
-# modal window (README, "Play in a browser").
+stage "the game for a browser (emscripten, Qt for WebAssembly), built and played in headless Chromium"
+# The page builds, warnings as errors, and is played from a local static
+# server as a player plays it (tests/web).
 bash scripts/build-web.sh build-web
+bash scripts/test-web.sh build-web/page
 stage "waiting for Qt and libsndfile for Windows (built now if their caches are cold)"
 background_wait windows-libraries
 grep -h "^time:" build-logs/windows-libraries.log || true

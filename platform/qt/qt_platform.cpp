@@ -195,6 +195,11 @@ void QtPlatform::ShowError(std::string_view message) {
     parent = Main()->Form();
   QMessageBox box(QMessageBox::Critical, ToQString(title_), ToQString(message), QMessageBox::Ok, parent);
   box.setWindowIcon(icon_);
+#ifdef Q_OS_WASM
+  // A page has no system message box whose Ctrl+C copies the message: the
+  // player selects it and copies it as any text.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+#endif
   box.exec();
 }
 

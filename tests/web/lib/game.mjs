@@ -184,24 +184,22 @@ export function totalPointProblem(pic, sx, sy, figure = true) {
 }
 
 // A dialog window of the toolkit's grey on the screen (an error box): the
-// biggest block of rows that each hold a long run of that grey, at least 60
-// rows high (the menu bar is 19), and in it the message's first line, the
-// dark text right of the icon. Null when there is none.
+// biggest block of rows that each hold at least 120 pixels of that grey (a
+// row through the message too, between its letters), at least 60 rows high
+// (the menu bar is 19), and in it the message's first line, the dark text
+// right of the icon. Null when there is none.
 export function dialogBox(pic) {
   const grey = ([r, g, b]) => r >= 225 && r <= 250 && Math.abs(r - g) <= 6 && Math.abs(r - b) <= 6;
   const rows = [];
   for (let y = pic.top; y < pic.top + pic.height; y++) {
-    let best = null, run = null;
+    let first = null, last = null, count = 0;
     for (let x = pic.left; x < pic.left + pic.width; x++) {
-      if (grey(pic.rgb(x, y))) {
-        if (!run) run = [x, x];
-        run[1] = x;
-        if (!best || run[1] - run[0] > best[1] - best[0]) best = run;
-      } else {
-        run = null;
-      }
+      if (!grey(pic.rgb(x, y))) continue;
+      if (first === null) first = x;
+      last = x;
+      count++;
     }
-    rows.push(best && best[1] - best[0] >= 120 ? best : null);
+    rows.push(count >= 120 ? [first, last] : null);
   }
   let block = null, start = null;
   for (let i = 0; i <= rows.length; i++) {
