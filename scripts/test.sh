@@ -9,8 +9,8 @@
 #   windows-core   the game's core cross-built for Windows, tested under wine
 #   web-core       the game's core for WebAssembly, tested under node (scripts/test-web-core.sh)
 #   sanitizers     the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
-#   web            the game for a browser, built (scripts/build-web.sh) and played in
-#                  headless Chromium (scripts/test-web.sh)
+#   web            the game for a browser, built in the background (scripts/build-web.sh)
+#                  and played in headless Chromium (scripts/test-web.sh)
 #   windows-game   the Windows game, installed as a folder and from its installer, played under wine
 #
 # The libraries for other systems come from caches outside the checkout; a
@@ -33,9 +33,11 @@ stage() {
 }
 
 # The libraries built in the background, each into its own cache: those
-# for the browser at nice 10, needed first; those for Windows at nice 19.
-background_start web-libraries "$PWD/build-logs/web-libraries.log" \
-  bash -c 'bash scripts/build-sndfile-wasm.sh && bash scripts/build-qt-wasm.sh'
+# for the browser at nice 10, needed first, then the page itself against
+# them at nice 19 (warnings as errors); those for Windows at nice 19.
+background_start web "$PWD/build-logs/web.log" \
+  bash -c 'bash scripts/build-sndfile-wasm.sh && bash scripts/build-qt-wasm.sh &&
+           nice -n 19 bash scripts/build-web.sh build-web'
 background_start windows-libraries "$PWD/build-logs/windows-libraries.log" \
   bash -c 'bash scripts/build-sndfile-windows.sh && bash scripts/build-qt-windows.sh'
 
@@ -53,13 +55,11 @@ bash scripts/test-web-core.sh build-web-core
 # build then fills the time its tests spend waiting on windows and sounds.
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake --workflow --preset sanitizers
-stage "waiting for Qt and libsndfile for WebAssembly (built now if their caches are cold)"
-background_wait web-libraries
-grep -h "^time:" build-logs/web-libraries.log || true
-stage "the game for a browser (emscripten, Qt for WebAssembly), built and played in headless Chromium"
-# The page builds, warnings as errors, and is played from a local static
-# server as a player plays it (tests/web).
-bash scripts/build-web.sh build-web
+stage "waiting for the game's page (and Qt and libsndfile for WebAssembly, built first if their caches are cold)"
+background_wait web
+grep -h "^time:" build-logs/web.log || true
+stage "the game for a browser (emscripten, Qt for WebAssembly), played in headless Chromium"
+# The page is played from a local static server as a player plays it (tests/web).
 bash scripts/test-web.sh build-web/page
 stage "waiting for Qt and libsndfile for Windows (built now if their caches are cold)"
 background_wait windows-libraries
