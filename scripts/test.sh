@@ -10,7 +10,8 @@
 #   web-core       the game's core for WebAssembly, tested under node (scripts/test-web-core.sh)
 #   sanitizers     the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   web            the game for a browser, built (scripts/build-web.sh)
-#   windows-game   the Windows game, installed as a folder and from its installer, played under wine
+#   windows-game   the Windows game, installed as a folder and from its installer, played under wine;
+#                  the Qt adapter's own tests built for Windows, run under wine
 #
 # The libraries for other systems come from caches outside the checkout; a
 # cold cache is filled in the background, at the lowest priority, while the
