@@ -11,7 +11,8 @@
 #   sanitizers     the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   web            the game for a browser, built in the background (scripts/build-web.sh)
 #                  and played in headless Chromium (scripts/test-web.sh)
-#   windows-game   the Windows game, installed as a folder and from its installer, played under wine
+#   windows-game   the Windows game, installed as a folder and from its installer, played under wine;
+#                  the Qt adapter's own tests built for Windows, run under wine
 #
 # The libraries for other systems come from caches outside the checkout; a
 # cold cache is filled in the background, at the lowest priority, while the

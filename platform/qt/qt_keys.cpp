@@ -85,6 +85,9 @@ ShortCut ShortCutOfKeyPress(const QKeyEvent& e) {
   if (mods & Qt::MetaModifier) return 0;  // no stored shortcut holds the Windows key
 #if defined(Q_OS_WIN)
   int vk = static_cast<int>(e.nativeVirtualKey() & 0xFF);
+  // Windows names every key, the modifiers and punctuation keys too: a
+  // key outside the set gives no shortcut, as elsewhere.
+  if (vk != 0 && ToKeySequence(static_cast<ShortCut>(vk)).isEmpty()) return 0;
   if (vk == 0) vk = VirtualKeyOf(e.key(), mods.testFlag(Qt::KeypadModifier));
 #else
   int vk = VirtualKeyOf(e.key(), mods.testFlag(Qt::KeypadModifier));

@@ -53,9 +53,11 @@ std::optional<std::string> SessionPlatform(const std::function<std::string(const
 }
 
 void PrepareToolkit() {
+#ifdef ZINTAR_WITH_X11
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   const auto platform = SessionPlatform([](const char* name) { return qEnvironmentVariable(name).toStdString(); });
   if (platform) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+#endif
 }
 
 QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {

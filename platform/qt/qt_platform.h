@@ -33,7 +33,10 @@ class SessionEnd;
 // has read the last frame, and a target's tick that falls due meanwhile
 // waits with it. A target's frame is some tens of kilobytes. The player's own
 // QT_XCB_NO_MITSHM setting, if any, stands. The windowing platform is the
-// one SessionPlatform chooses.
+// one SessionPlatform chooses. A build without X11 (Windows, a browser)
+// tells the toolkit nothing: Qt's own platform is its only one there, and
+// a Windows game under wine sees the Linux session's DISPLAY and
+// WAYLAND_DISPLAY, which would have it ask for an X11 platform it lacks.
 void PrepareToolkit();
 
 // The Qt platform plugin the game asks for on the player's session, or

@@ -18,9 +18,13 @@
 namespace zintar::qt::testing {
 namespace {
 
-// A key as the X11 platform reports it under one keyboard layout: the Qt
-// key and text of the layout's symbol, the keysym as the native virtual
-// key and the XKB key code of the key pressed as the native scan code.
+// A key as the system's Qt platform reports it under one keyboard layout:
+// the Qt key and text of the layout's symbol, and the two native codes.
+// On X11 the native virtual key is the layout's keysym and the native scan
+// code the XKB key code of the key pressed; on Windows the native virtual
+// key is the key's virtual-key code (the letter keys' codes follow a layout
+// that writes Latin letters and stay those of a US keyboard's keys under
+// another) and the scan code is the key's place.
 struct Stroke {
   int key;
   const char* text;
@@ -28,6 +32,22 @@ struct Stroke {
   quint32 keyCode;
 };
 
+#if defined(Q_OS_WIN)
+// The shortcuts' keys under the Russian layout alone: the symbols are
+// Cyrillic (Ctrl+M gives "ь"), the virtual keys those of G, X, B, M, N, S, F1.
+constexpr Stroke kRussian[] = {
+    {0x041F, "п", 'G', 0x22}, {0x0427, "ч", 'X', 0x2D}, {0x0418, "и", 'B', 0x30},   {0x042C, "ь", 'M', 0x32},
+    {0x0422, "т", 'N', 0x31}, {0x042B, "ы", 'S', 0x1F}, {Qt::Key_F1, "", 0x70, 0x3B},
+};
+// Under "us": Latin keys.
+constexpr Stroke kLatin[] = {
+    {Qt::Key_G, "g", 'G', 0x22}, {Qt::Key_X, "x", 'X', 0x2D}, {Qt::Key_B, "b", 'B', 0x30},   {Qt::Key_M, "m", 'M', 0x32},
+    {Qt::Key_N, "n", 'N', 0x31}, {Qt::Key_S, "s", 'S', 0x1F}, {Qt::Key_F1, "", 0x70, 0x3B},
+};
+// The key of "й" (Q on a US keyboard), which is no shortcut.
+constexpr Stroke kRussianQ{0x0419, "й", 'Q', 0x10};
+constexpr Stroke kLatinQ{Qt::Key_Q, "q", 'Q', 0x10};
+#else
 // The shortcuts' keys under the Russian layout alone: the symbols are
 // Cyrillic (Ctrl+M gives "ь"), the key codes those of G, X, B, M, N, S, F1.
 constexpr Stroke kRussian[] = {
@@ -39,6 +59,10 @@ constexpr Stroke kLatin[] = {
     {Qt::Key_G, "g", 'g', 42}, {Qt::Key_X, "x", 'x', 53}, {Qt::Key_B, "b", 'b', 56},        {Qt::Key_M, "m", 'm', 58},
     {Qt::Key_N, "n", 'n', 57}, {Qt::Key_S, "s", 's', 39}, {Qt::Key_F1, "", 0xffbe, 67},
 };
+// The key of "й" (Q on a US keyboard), which is no shortcut.
+constexpr Stroke kRussianQ{0x0419, "й", 0x6ca, 24};
+constexpr Stroke kLatinQ{Qt::Key_Q, "q", 'q', 24};
+#endif
 
 Qt::KeyboardModifiers ModifiersOf(int key) { return key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier; }
 
@@ -262,37 +286,54 @@ TEST_F(HiddenMenuTest, EveryShortcutActsWithTheMenuBarHidden) {
 
 // The shortcut value of a key press is the key's virtual-key code, as on
 // Windows: by its symbol in a layout that writes Latin letters, by its
-// place (the XKB key code) in a layout of another script.
+// place in a layout of another script. On X11 the place is the XKB key
+// code, the native scan code; on Windows the native virtual key already
+// names the key so. A key outside the shortcuts' set gives none.
 TEST(ShortCutOfKeyPress, NamesTheKeyAsWindowsWould) {
   const struct {
     const char* what;
     int key;
     Qt::KeyboardModifiers mods;
-    quint32 keyCode;
+    quint32 nativeScanCode;
+    quint32 nativeVirtualKey;
     ShortCut expected;
   } cases[] = {
-      {"Ctrl+M, US layout", Qt::Key_M, Qt::ControlModifier, 58, CtrlKey('M')},
-      {"Ctrl+M, Russian layout: \"ь\"", 0x042C, Qt::ControlModifier, 58, CtrlKey('M')},
-      {"Ctrl+G, Russian layout: \"п\"", 0x041F, Qt::ControlModifier, 42, CtrlKey('G')},
-      {"Ctrl+Q, Russian layout: \"й\"", 0x0419, Qt::ControlModifier, 24, CtrlKey('Q')},
-      {"Ctrl+1, Russian layout", Qt::Key_1, Qt::ControlModifier, 10, CtrlKey('1')},
-      {"Ctrl+Shift+Alt+M, Russian layout", 0x042C, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 58,
+#if defined(Q_OS_WIN)
+      {"Ctrl+M, US layout", Qt::Key_M, Qt::ControlModifier, 0x32, 'M', CtrlKey('M')},
+      {"Ctrl+M, Russian layout: \"ь\"", 0x042C, Qt::ControlModifier, 0x32, 'M', CtrlKey('M')},
+      {"Ctrl+G, Russian layout: \"п\"", 0x041F, Qt::ControlModifier, 0x22, 'G', CtrlKey('G')},
+      {"Ctrl+Q, Russian layout: \"й\"", 0x0419, Qt::ControlModifier, 0x10, 'Q', CtrlKey('Q')},
+      {"Ctrl+1, Russian layout", Qt::Key_1, Qt::ControlModifier, 0x02, '1', CtrlKey('1')},
+      {"Ctrl+Shift+Alt+M, Russian layout", 0x042C, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 0x32,
+       'M', static_cast<ShortCut>(kCtrl | kShift | kAlt | 'M')},
+      {"F1", Qt::Key_F1, Qt::NoModifier, 0x3B, 0x70, kF1},
+      {"Ctrl+A on the Q key, French layout: the symbol", Qt::Key_A, Qt::ControlModifier, 0x10, 'A', CtrlKey('A')},
+      {"keypad 5", Qt::Key_5, Qt::KeypadModifier, 0x4C, 0x65, 0x65},
+      {"Ctrl+M without a native key code (as Qt's tests send it)", Qt::Key_M, Qt::ControlModifier, 0, 0, CtrlKey('M')},
+      {"a Cyrillic letter without a native key code", 0x042C, Qt::ControlModifier, 0, 0, 0},
+      {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, 0x1D, 0x11, 0},
+      {"Ctrl+; (a key outside the set)", Qt::Key_Semicolon, Qt::ControlModifier, 0x27, 0xBA, 0},
+      {"Meta+M: no shortcut holds the Windows key", Qt::Key_M, Qt::MetaModifier, 0x32, 'M', 0},
+#else
+      {"Ctrl+M, US layout", Qt::Key_M, Qt::ControlModifier, 58, 0, CtrlKey('M')},
+      {"Ctrl+M, Russian layout: \"ь\"", 0x042C, Qt::ControlModifier, 58, 0, CtrlKey('M')},
+      {"Ctrl+G, Russian layout: \"п\"", 0x041F, Qt::ControlModifier, 42, 0, CtrlKey('G')},
+      {"Ctrl+Q, Russian layout: \"й\"", 0x0419, Qt::ControlModifier, 24, 0, CtrlKey('Q')},
+      {"Ctrl+1, Russian layout", Qt::Key_1, Qt::ControlModifier, 10, 0, CtrlKey('1')},
+      {"Ctrl+Shift+Alt+M, Russian layout", 0x042C, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 58, 0,
        static_cast<ShortCut>(kCtrl | kShift | kAlt | 'M')},
-      {"F1", Qt::Key_F1, Qt::NoModifier, 67, kF1},
-      {"Ctrl+A on the Q key, French layout: the symbol", Qt::Key_A, Qt::ControlModifier, 24, CtrlKey('A')},
-      {"keypad 5", Qt::Key_5, Qt::KeypadModifier, 84, 0x65},
-      {"Ctrl+M without a native key code (as Qt's tests send it)", Qt::Key_M, Qt::ControlModifier, 0, CtrlKey('M')},
-      {"a Cyrillic letter without a native key code", 0x042C, Qt::ControlModifier, 0, 0},
-      {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, 37, 0},
-      {"Meta+M: no shortcut holds the Windows key", Qt::Key_M, Qt::MetaModifier, 58, 0},
+      {"F1", Qt::Key_F1, Qt::NoModifier, 67, 0, kF1},
+      {"Ctrl+A on the Q key, French layout: the symbol", Qt::Key_A, Qt::ControlModifier, 24, 0, CtrlKey('A')},
+      {"keypad 5", Qt::Key_5, Qt::KeypadModifier, 84, 0, 0x65},
+      {"Ctrl+M without a native key code (as Qt's tests send it)", Qt::Key_M, Qt::ControlModifier, 0, 0, CtrlKey('M')},
+      {"a Cyrillic letter without a native key code", 0x042C, Qt::ControlModifier, 0, 0, 0},
+      {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, 37, 0, 0},
+      {"Meta+M: no shortcut holds the Windows key", Qt::Key_M, Qt::MetaModifier, 58, 0, 0},
+#endif
   };
   for (const auto& c : cases) {
-    const QKeyEvent e(QEvent::KeyPress, c.key, c.mods, c.keyCode, 0, 0);
-#if defined(Q_OS_WIN)
-    (void)e;  // there the native virtual key names the key; these are X11's
-#else
+    const QKeyEvent e(QEvent::KeyPress, c.key, c.mods, c.nativeScanCode, c.nativeVirtualKey, 0);
     EXPECT_EQ(ShortCutOfKeyPress(e), c.expected) << c.what;
-#endif
   }
 }
 
@@ -314,7 +355,7 @@ class LayoutTest : public MenuTest {
   // it opens modally, if any; returns the items it chose.
   std::map<std::string, int> Choose(const Stroke& s, bool qtKeys) {
     fired_.clear();
-    if (s.keyCode == 39 || s.keyCode == 67)  // Ctrl+S and F1 open a window modally
+    if (s.keyCode == kLatin[5].keyCode || s.keyCode == kLatin[6].keyCode)  // Ctrl+S and F1 open a window modally
       QTimer::singleShot(150, [this] {
         for (Window* w : {windows_.FStatistic, windows_.FAboutMe})
           if (w->Showing()) w->Close();
@@ -372,7 +413,7 @@ TEST_F(LayoutTest, EveryShortcutActsOnceOnItsKeyInEveryLayout) {
 
 // A key that is no shortcut under any layout is left to Qt.
 TEST_F(LayoutTest, OtherKeysAreNotClaimed) {
-  for (const Stroke& s : {Stroke{0x0419, "й", 0x6ca, 24}, Stroke{Qt::Key_Q, "q", 'q', 24}}) {
+  for (const Stroke& s : {kRussianQ, kLatinQ}) {
     fired_.clear();
     EXPECT_FALSE(Press(s)) << s.text;
     EXPECT_TRUE(fired_.empty()) << s.text;

@@ -4,91 +4,19 @@
 // with the main window, by the menu or by its close box.
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
-#include <QProcess>
-#include <QSettings>
 #include <QTimer>
-#include <csignal>
 #include <functional>
 #include <map>
 
-#include "app/program.h"
-#include "platform/qt/qt_registry.h"
 #include "platform/qt/qt_session_end.h"
-#include "qt_fixture.h"
+#include "startup_fixture.h"
 
 namespace zintar::qt::testing {
 namespace {
-
-// Runs the program while a script of steps drives it from a timer: each step
-// is tried every 20 ms until it returns true.
-class StartUpTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    options_ = TestOptions(dir_, errors_);
-    // A machine rated at 2400 MHz, idle at 400 MHz.
-    options_.systemRoot = dir_.filePath("system");
-    ASSERT_TRUE(QDir().mkpath(options_.systemRoot + "/proc"));
-    ASSERT_TRUE(QDir().mkpath(options_.systemRoot + "/sys/devices/system/cpu/cpu0/cpufreq"));
-    QFile cpu(options_.systemRoot + "/proc/cpuinfo");
-    ASSERT_TRUE(cpu.open(QIODevice::WriteOnly));
-    cpu.write("cpu MHz\t\t: 400.000\n");
-    QFile rated(options_.systemRoot + "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
-    ASSERT_TRUE(rated.open(QIODevice::WriteOnly));
-    rated.write("2400000\n");
-  }
-
-  int Run(std::vector<std::function<bool()>> steps) {
-    platform_ = std::make_unique<QtPlatform>(options_);
-    program_ = std::make_unique<Program>(*platform_);
-    QTimer driver;
-    std::size_t next = 0;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      if (next < steps.size() && steps[next]()) ++next;
-    });
-    driver.start(20);
-    // A stuck run fails instead of hanging; the guard cancels the timer when
-    // this run is over, so that it cannot fire into a later run.
-    QObject guard;
-    QTimer::singleShot(20000, &guard, [&] {
-      ADD_FAILURE() << "the run stopped at step " << next;
-      if (auto* m = platform_->Main()) m->Close();
-    });
-    const int rc = program_->Run();
-    EXPECT_EQ(next, steps.size()) << "steps left undone";
-    return rc;
-  }
-
-  QtWindow* Find(const char* name) { return platform_ ? platform_->FindWindow(name) : nullptr; }
-  // A step: once the credits window greets the player, close it.
-  std::function<bool()> CloseCredits() {
-    return [this] {
-      QtWindow* lic = Find("FLicensing");
-      if (!lic || !lic->Modal()) return false;
-      lic->Close();
-      return true;
-    };
-  }
-  QVariant Saved(const char* name) {
-    return QSettings(options_.settingsFile, PlainSettingsFormat()).value(QString::fromLatin1(name));
-  }
-  void Store(const char* text) {
-    QFile f(options_.settingsFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-
-  QTemporaryDir dir_;
-  std::vector<std::string> errors_;
-  QtOptions options_;
-  std::unique_ptr<QtPlatform> platform_;
-  std::unique_ptr<Program> program_;
-};
 
 TEST_F(StartUpTest, TheCreditsGreetThePlayerOnceAndExitSavesTheSwitches) {
   QRect mainOuter, creditsOuter;
@@ -151,10 +79,11 @@ TEST_F(StartUpTest, StoredSwitchesAreLoadedAndTheCloseBoxEndsAGameUnderWay) {
         EXPECT_TRUE(main.Get<MenuItem>("SoundCaptured").Checked());
         EXPECT_TRUE(main.Get<MenuItem>("BendForm").Checked());
         EXPECT_FALSE(main.Get<MenuItem>("SoundMiss").Checked());
-        EXPECT_EQ(program_->State().CpuMHz, 2400);
+        EXPECT_EQ(program_->State().CpuMHz, RatedMHz());
         EXPECT_FALSE(main.AlphaBlend());  // windows start opaque whatever the mark says
-        // The machine idles at 400 MHz, but its rated 2400 let Ctrl+B make
-        // the window translucent; a second Ctrl+B puts mark and window back.
+        // The machine is rated above 500 MHz (on Linux it idles at 400, but
+        // its rated 2400 count): Ctrl+B makes the window translucent; a
+        // second Ctrl+B puts mark and window back.
         QTest::keyClick(main.Form(), Qt::Key_B, Qt::ControlModifier);
         EXPECT_TRUE(main.AlphaBlend());
         QTest::keyClick(main.Form(), Qt::Key_B, Qt::ControlModifier);
@@ -225,7 +154,7 @@ TEST_F(StartUpTest, TheSwitchesOneRunSavesAreTheNextRunsStart) {
   platform_.reset();
   Run({closeCredits, [&] {
          secondStart = marks();
-         EXPECT_EQ(program_->State().CpuMHz, 2400);
+         EXPECT_EQ(program_->State().CpuMHz, RatedMHz());
          Find("Form1")->Close();
          return true;
        }});
@@ -245,83 +174,6 @@ TEST_F(StartUpTest, TheSwitchesOneRunSavesAreTheNextRunsStart) {
   EXPECT_TRUE(text.contains("\nSoundCaptured=1\n")) << text.toStdString();
   EXPECT_FALSE(text.contains("HKEY")) << text.toStdString();
   EXPECT_EQ(errors_, std::vector<std::string>{});
-}
-
-// The session ending under the game (logout or shutdown: TERM; the
-// terminal closed: HUP; its Ctrl+C: INT) ends it as "Выход" does: the run
-// returns and the switches changed during it are saved, also while the
-// about window is shown modally.
-TEST_F(StartUpTest, TheSessionsEndEndsTheGameAsExitDoes) {
-  struct Case {
-    int signal;
-    bool aboutOpen;  // the signal comes while the about window is shown
-  };
-  for (const Case& c : std::vector<Case>{{SIGTERM, false}, {SIGHUP, false}, {SIGINT, true}}) {
-    SCOPED_TRACE(c.signal);
-    Store("SoundFon=0\nSoundCaptured=0\nSoundMiss=0\nSoundReward=0\nBendForm=0\n");
-    bool changed = false;
-    const int rc = Run({CloseCredits(),
-                        [&] {
-                          QtWindow& main = *Find("Form1");
-                          if (QApplication::activeWindow() != main.Form()) return false;
-                          // Ctrl+B's mark and a sound switch, as a player changes them.
-                          main.Item("BendForm")->Action()->trigger();
-                          main.Item("SoundMiss")->Action()->trigger();
-                          changed = main.Get<MenuItem>("BendForm").Checked();
-                          // F1 from an event of its own: the about window's modal run
-                          // must not hold up this driver.
-                          if (c.aboutOpen)
-                            QTimer::singleShot(0, main.Form(), [&main] { QTest::keyClick(main.Form(), Qt::Key_F1); });
-                          return true;
-                        },
-                        [&] {
-                          if (c.aboutOpen && !Find("FAboutMe")->Showing()) return false;
-                          raise(c.signal);
-                          return true;
-                        }});
-    EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(Saved("BendForm").toInt(), 1);
-    EXPECT_EQ(Saved("SoundMiss").toInt(), 1);
-    program_.reset();
-    platform_.reset();
-  }
-  EXPECT_EQ(errors_, std::vector<std::string>{});
-}
-
-// A signal the game was started with ignored stays ignored: `nohup zintar`
-// keeps the game when its terminal closes (HUP), and a shell's background
-// job takes no Ctrl+C (INT). The game plays on until "Выход".
-TEST_F(StartUpTest, ASignalIgnoredAtStartStaysIgnored) {
-  for (int sig : {SIGHUP, SIGINT}) {
-    SCOPED_TRACE(sig);
-    struct sigaction ignore {}, before {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(sig, &ignore, &before);
-    bool playsOn = false;
-    const int rc = Run({CloseCredits(),
-                        [&] {
-                          if (QApplication::activeWindow() != Find("Form1")->Form()) return false;
-                          raise(sig);
-                          return true;
-                        },
-                        // Ten ticks of the driver: time enough for a caught
-                        // signal to end the run.
-                        [&, ticks = 0]() mutable {
-                          if (++ticks < 10) return false;
-                          playsOn = !platform_->Ending();
-                          if (playsOn) Find("Form1")->Close();
-                          return true;
-                        }});
-    struct sigaction after {};
-    sigaction(sig, &before, &after);
-    EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(playsOn) << "the ignored signal ended the game";
-    EXPECT_EQ(after.sa_handler, SIG_IGN) << "the game left the signal caught";
-    program_.reset();
-    platform_.reset();
-  }
 }
 
 // A session manager that asks the game to keep its data gets the switches
@@ -396,44 +248,6 @@ TEST_F(StartUpTest, EveryWindowAndTheErrorBoxShowTheGamesIcon) {
       },
   });
   EXPECT_EQ(errorBox, game) << "the error box did not show the game's icon";
-}
-
-// The game takes no arguments and gives Qt none: options Qt would read
-// from a command line (here a display platform that does not exist) leave
-// the game as it is, where Qt would refuse to start.
-TEST(CommandLine, QtReadsNoOptionsFromIt) {
-  QTemporaryDir dir;
-  QProcess game;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-  env.insert("PULSE_SERVER", "unix:" + dir.filePath("no-audio-server"));
-  game.setProcessEnvironment(env);
-  game.setWorkingDirectory(dir.path());
-  game.setProcessChannelMode(QProcess::MergedChannels);
-  game.start(QStringLiteral(ZINTAR_GAME_EXE), {"-platform", "no-such-platform", "-reverse"});
-  ASSERT_TRUE(game.waitForStarted(10000));
-  // Qt loads the display platform its application is made with: the
-  // environment's offscreen one, seen in the process's memory map, where a
-  // Qt that read the command line would have ended for want of its own.
-  QFile maps(QStringLiteral("/proc/%1/maps").arg(game.processId()));
-  bool offscreen = false;
-  const bool settled = QTest::qWaitFor(
-      [&] {
-        if (game.state() == QProcess::NotRunning) return true;
-        if (maps.open(QIODevice::ReadOnly)) {
-          offscreen = maps.readAll().contains("libqoffscreen.so");
-          maps.close();
-        }
-        return offscreen;
-      },
-      30000);
-  const QString said = QString::fromLocal8Bit(game.readAll());
-  ASSERT_EQ(game.state(), QProcess::Running) << "the game ended with " << game.exitCode() << ": " << said.toStdString();
-  EXPECT_TRUE(settled && offscreen) << "the game did not load the offscreen platform within 30 s";
-  EXPECT_FALSE(said.contains("no-such-platform")) << said.toStdString();
-  game.kill();
-  game.waitForFinished(5000);
 }
 
 }  // namespace

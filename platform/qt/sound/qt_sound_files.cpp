@@ -12,12 +12,18 @@ namespace zintar::qt {
 namespace {
 
 // The child of a folder named `name`, or else one whose name differs only
-// in case; empty when there is none.
+// in case, as the folder spells it; empty when there is none. The folder's
+// own list decides: on Windows, whose names ignore case, a file asked for
+// as "godlike.WAV" exists, but its name is "Godlike.wav".
 QString Child(const QString& folder, const QString& name) {
-  const QString exact = QDir(folder).filePath(name);
-  if (QFileInfo::exists(exact)) return exact;
   const QDir dir(folder);
-  for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+  if (name == QLatin1String(".") || name == QLatin1String("..")) {
+    const QString up = dir.filePath(name);
+    return QFileInfo::exists(up) ? up : QString();
+  }
+  const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  if (entries.contains(name, Qt::CaseSensitive)) return dir.filePath(name);
+  for (const QString& entry : entries)
     if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
   return {};
 }

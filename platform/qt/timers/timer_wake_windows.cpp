@@ -28,7 +28,15 @@ class WaitableTimerWake final : public TimerWake {
  public:
   WaitableTimerWake(HANDLE timer, std::function<void()> onExpired)
       : timer_(timer), onExpired_(std::move(onExpired)), notifier_(timer) {
-    QObject::connect(&notifier_, &QWinEventNotifier::activated, &notifier_, [this] { onExpired_(); });
+    // Qt watches the handle again only once this slot has returned, but a
+    // tick's handler may open a window modally (the statistics window at a
+    // game's end), whose loop runs inside it while the other timers go on
+    // ticking: the watch is renewed before the ticks are dispatched.
+    QObject::connect(&notifier_, &QWinEventNotifier::activated, &notifier_, [this] {
+      notifier_.setEnabled(false);
+      notifier_.setEnabled(true);
+      onExpired_();
+    });
   }
   ~WaitableTimerWake() override {
     notifier_.setEnabled(false);
