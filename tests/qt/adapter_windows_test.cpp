@@ -127,14 +127,6 @@ class SystemRegistryTest : public ::testing::Test {
     r->SetRootKey(RootKey::LocalMachine);
     return r;
   }
-  static std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const PlatformError& e) {
-      return e.what();
-    }
-    return "no error";
-  }
 
   bool existed_ = false;
   std::vector<Value> saved_;

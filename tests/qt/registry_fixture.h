@@ -17,6 +17,16 @@
 
 namespace zintar::qt::testing {
 
+// The message of the error `f` raises, or "no error".
+inline std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const PlatformError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,14 +52,6 @@ class RegistryTest : public ::testing::Test {
   static QString ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
-  static std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const PlatformError& e) {
-      return e.what();
-    }
-    return "no error";
   }
 
   QTemporaryDir dir_;
