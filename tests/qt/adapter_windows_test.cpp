@@ -14,14 +14,8 @@
 #include "registry_fixture.h"
 #include "windows_system.h"
 
-// The system's own interface last: its macros (CreateWindow, FindWindow,
-// min, max) would rename what the game's and Qt's headers above declare.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#undef CreateWindow
-#undef FindWindow
+// The system's own interface last (see windows_api.h).
+#include "windows_api.h"
 
 namespace zintar::qt::testing {
 namespace {

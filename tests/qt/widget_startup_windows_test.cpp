@@ -9,15 +9,9 @@
 
 #include "qt_fixture.h"
 
-// The system's own interface last: its macros (CreateWindow, FindWindow,
-// min, max) would rename what the game's and Qt's headers above declare.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+// The system's own interface last (see windows_api.h).
+#include "windows_api.h"
 #include <psapi.h>
-#undef CreateWindow
-#undef FindWindow
 
 namespace zintar::qt::testing {
 namespace {
