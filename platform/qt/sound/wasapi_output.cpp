@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/qt/sound/speaker_layout.h"
 
@@ -137,11 +138,11 @@ class WasapiDevice final : public SoundDevice {
   WasapiDevice& operator=(const WasapiDevice&) = delete;
 
   // Starts the device's thread; false when it cannot start.
-  bool Run() {
+  bool Run(const StartThread& start) {
     wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!wake_) return false;
     try {
-      thread_ = std::thread([this] { Loop(); });
+      thread_ = start([this] { Loop(); });
     } catch (const std::system_error&) {
       return false;
     }
@@ -333,8 +334,12 @@ class WasapiDevice final : public SoundDevice {
 }  // namespace
 
 std::unique_ptr<SoundDevice> MakeWasapiDevice() {
+  return MakeWasapiDeviceWith([](std::function<void()> loop) { return std::thread(std::move(loop)); });
+}
+
+std::unique_ptr<SoundDevice> MakeWasapiDeviceWith(const StartThread& start) {
   auto device = std::make_unique<WasapiDevice>();
-  if (!device->Run()) return nullptr;
+  if (!device->Run(start)) return nullptr;
   return device;
 }
 

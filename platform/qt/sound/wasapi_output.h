@@ -15,7 +15,9 @@
 // are the output policy's (output_policy.h). The device here is only
 // opened, written to, flushed, and reported lost.
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "platform/qt/sound/output_policy.h"
 
@@ -26,5 +28,11 @@ namespace zintar::qt {
 // format may still change, in the device's own mix format. Null only when
 // its thread cannot start.
 std::unique_ptr<SoundDevice> MakeWasapiDevice();
+
+// How the device's thread is started: std::thread's own way, or a way that
+// fails as a system out of threads fails (std::system_error), to show that
+// such a device is null rather than an error out of the player.
+using StartThread = std::function<std::thread(std::function<void()> loop)>;
+std::unique_ptr<SoundDevice> MakeWasapiDeviceWith(const StartThread& start);
 
 }  // namespace zintar::qt
