@@ -21,6 +21,9 @@
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_text.h"
+#ifdef Q_OS_WASM
+#include "platform/qt/web/web_page.h"
+#endif
 #ifdef ZINTAR_WITH_X11
 #include "platform/qt/x11/x11_opacity.h"
 #endif
@@ -94,7 +97,12 @@ QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handle
   } else {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setObjectName(name);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { platform_.Invoke(handler_); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+#ifdef Q_OS_WASM
+      web::NoteTick(name_, Interval());
+#endif
+      platform_.Invoke(handler_);
+    });
   }
   SetEnabled(design.enabled);
 }

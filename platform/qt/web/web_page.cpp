@@ -28,6 +28,11 @@ EM_JS(void, zintar_say_run_ended, (), {
   if (window.zintar.onEnded) window.zintar.onEnded();
 });
 
+EM_JS(void, zintar_note_tick, (const char* timer, unsigned interval), {
+  const onTick = window.zintar && window.zintar.onTick;
+  if (onTick) onTick(UTF8ToString(timer), interval, performance.now());
+});
+
 }  // namespace
 
 void WhenPageHides(std::function<void()> hiding) {
@@ -36,6 +41,8 @@ void WhenPageHides(std::function<void()> hiding) {
 }
 
 void SayRunEnded() { zintar_say_run_ended(); }
+
+void NoteTick(const std::string& timer, unsigned interval) { zintar_note_tick(timer.c_str(), interval); }
 
 }  // namespace zintar::qt::web
 

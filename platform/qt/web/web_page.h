@@ -4,6 +4,7 @@
 // game tells it from window.zintar.
 
 #include <functional>
+#include <string>
 
 namespace zintar::qt::web {
 
@@ -15,5 +16,11 @@ void WhenPageHides(std::function<void()> hiding);
 // Tells the page that the game's run has ended ("Выход", or the main
 // window closed): the page says so where the game was.
 void SayRunEnded();
+
+// Tells the page that a window timer ticks, just before its handler runs:
+// window.zintar.onTick(name, interval, time), where the page set it, gets
+// the timer's design name, its interval in ms and performance.now(). The
+// timing bench measures the tick spacing in a browser from it.
+void NoteTick(const std::string& timer, unsigned interval);
 
 }  // namespace zintar::qt::web
