@@ -2,7 +2,10 @@
 """Turns the JSON documents of one timing-bench run (bench/run.sh) into the
 Markdown of bench/results.md, printed to standard output.
 
-    python3 bench/report.py FOLDER > bench/results.md
+    python3 bench/report.py FOLDER [EARLIER_FOLDER ...] > bench/results.md
+
+A phase this run (FOLDER) left out is taken from the first earlier run's
+folder that has it; the header then says which figures came from which run.
 
 Tick spacing: for each timer, every two consecutive ticks at the same
 interval give one spacing; its deviation is |spacing - interval|. Spacings
@@ -256,31 +259,151 @@ def feel_table(out, docs, misses):
     out.append("")
 
 
+def run_of(folder, phases):
+    """What bench/run.sh noted of one run as it began: the commit, and what its
+    runner said of the conditions (ZINTAR_BENCH_NOTE); and when its last
+    document was written."""
+    def read(name):
+        try:
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                return f.read().strip()
+        except OSError:
+            return None
+    commit = read("commit")
+    if not commit:
+        root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        commit = subprocess.run(["git", "-C", root, "describe", "--always", "--dirty"], capture_output=True,
+                                text=True).stdout.strip() or "?"
+    stamps = [os.path.getmtime(os.path.join(folder, n + ".json")) for n in phases]
+    ended = datetime.datetime.fromtimestamp(max(stamps), datetime.timezone.utc) if stamps else None
+    note = read("note")
+    if note is None and folder == sys.argv[1]:
+        note = os.environ.get("ZINTAR_BENCH_NOTE")
+    return {"commit": commit, "phases": phases, "ended": ended, "note": note}
+
+
+def run_lines(runs):
+    """The header's lines on the code measured and the conditions, for one run
+    or for several whose figures are put together."""
+    if len(runs) == 1:
+        r = runs[0]
+        return [f"- Code: commit {r['commit']}"] + ([f"- Conditions: {r['note']}"] if r["note"] else [])
+    lines = [f"- Code and conditions: the figures come from {len(runs)} runs of the bench, each phase from the "
+             "newest run that has it:"]
+    for r in runs:
+        when = r["ended"].strftime("%Y-%m-%d %H:%M UTC") if r["ended"] else "?"
+        lines.append(f"  - commit {r['commit']}, its last phase ended {when}: {', '.join(r['phases'])}."
+                     + (f" Conditions: {r['note']}" if r["note"] else ""))
+    return lines
+
+
+def web_game_section(out, doc, peer, misses):
+    """The game's page in headless Chromium (bench/peer/game_page.mjs), beside the web peer."""
+    out.append("## The game in a browser\n")
+    if not doc:
+        out.append("Not measured in this run.\n")
+        return
+    out.append(f"The game's page (`bash scripts/build-web.sh`, emscripten and Qt for WebAssembly) served from a "
+               f"local static server to Chromium {doc['browser']} (headless, playwright-core, software "
+               "rendering), measured by `bench/peer/game_page.mjs`.\n")
+
+    out.append("### Tick spacing\n")
+    g, p = figures(doc), figures(peer)
+    out.append("One whole game started and left alone, every sound switch on: each tick of the eight targets' "
+               "timers, noted by the game just before the tick's handler. In a browser the game's timers are "
+               "the toolkit's, on the browser's own timer; the web peer (the same eight-timer schedule on "
+               "setInterval, above) is their floor, measured in the same run. Deviation of the tick spacing from "
+               "the interval, in ms. Goals: median and 99th percentile within the peer's.\n")
+    if p is None:
+        misses.append("browser tick spacing: no web peer in this run to set it against")
+    out.append("| interval | game ticks | game median | game p99 | game max | peer median | peer p99 | peer max "
+               "| median ≤ peer's | p99 ≤ peer's |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|")
+    for iv in INTERVALS:
+        n, med, p99, mx = g[iv]
+        pm, pp, px = (p[iv][1], p[iv][2], p[iv][3]) if p else (math.nan,) * 3
+        ok_med, ok_p99 = med <= pm, p99 <= pp
+        for ok, what in ((ok_med, "median"), (ok_p99, "p99")):
+            if not ok:
+                misses.append(f"browser tick spacing: {what} at {iv} ms")
+        out.append(f"| {iv} | {n} | {ms(med)} | {ms(p99)} | {ms(mx)} | {ms(pm)} | {ms(pp)} | {ms(px)} "
+                   f"| {mark(ok_med)} | {mark(ok_p99)} |")
+    out.append("")
+
+    out.append("### Click, sound, load and download\n")
+    hand, sound = doc["handler"], [1000 * v for v in doc["sound"]]
+    both = [h + s for h, s in zip(hand, sound)]
+    lat = doc["latency"]
+    out_lat = lat.get("output")
+    first = [d["firstDraw"] - d["loadStarted"] for d in doc["load"]]
+    shown = [d["canvasShown"] - d["loadStarted"] for d in doc["load"]]
+    gz = doc["download"]["gzip"]
+    rows = [
+        ("mouse button released → the click's handler starts the sound", hand, "median < 2 ms",
+         rank(hand, 0.5) < 2),
+        ("the sound started → its first sample in the audio graph", sound, "–", None),
+        ("mouse button released → first sample in the audio graph", both,
+         "every one < 5 ms" + (f", before the output latency of {1000 * out_lat:.1f} ms" if out_lat else ""),
+         max(both) < 5),
+        ("page load → the game's canvas shown", shown, "–", None),
+        ("page load → the game's first frame (the main window painted)", first, "every one < 2000 ms",
+         max(first) < 2000),
+    ]
+    out.append(f"{len(hand)} clicks on the playing field's background with the miss sound's switch on (each a "
+               "sound from silence), 1.5 s apart; the mouse button's release is the pointerup event's time stamp, "
+               "the handler's start is its call to the audio output, the first sample is where a worklet on the "
+               "game's master gain finds the output leave silence (on the audio context's clock; the context "
+               "renders 128 frames at a time, so this counts up to one such block). "
+               f"{len(doc['load'])} page loads, each in a fresh browser context, from the navigation's start.\n")
+    out.append("| what | samples | median (ms) | p99 | max | goal | met |")
+    out.append("|---|---|---|---|---|---|---|")
+    for what, v, goal, ok in rows:
+        if ok is False:
+            misses.append(f"browser: {what}")
+        out.append(f"| {what} | {len(v)} | {ms(rank(v, 0.5))} | {ms(rank(v, 0.99))} | {ms(max(v))} | {goal} "
+                   f"| {'–' if ok is None else mark(ok)} |")
+    out.append("")
+    out.append(f"- The audio context: {lat['rate']} Hz, base latency {1000 * lat['base']:.1f} ms, output latency "
+               f"{'not stated' if out_lat is None else f'{1000 * out_lat:.1f} ms'} (what the browser adds "
+               "between the graph and the loudspeaker).")
+    ok_size = gz < 8_000_000
+    if not ok_size:
+        misses.append("browser: the page's download over 8 MB gzipped")
+    files = ", ".join(f"{f['file']} {f['raw'] / 1e6:.2f} MB ({f['gzip'] / 1e6:.2f} MB)"
+                      for f in sorted(doc["download"]["files"], key=lambda f: -f["raw"]))
+    out.append(f"- Download (the page folder's files a browser fetches; raw, and gzipped at level 9): "
+               f"{doc['download']['raw'] / 1e6:.2f} MB, {gz / 1e6:.2f} MB gzipped; goal under 8 MB gzipped: "
+               f"{mark(ok_size)}. Each: {files}.\n")
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--statistics-baseline":
         # python3 bench/report.py --statistics-baseline FOLDER "CODE" > bench/statistics-before.json
         print(json.dumps(statistics_figures(sys.argv[2], sys.argv[3]), indent=2))
         return
-    folder = sys.argv[1]
-    docs = {n: load(folder, n) for n in ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor",
-                                         "peer-idle", "peer-idle-floor", "game-busy", "game-busy-floor",
-                                         "peer-busy", "peer-busy-floor", "wine-idle", "wine-idle-floor",
-                                         "wine-clicks", "wine-clicks-floor", "long-run", "feel-x11",
-                                         "feel-xwayland"]}
+    # The first folder is this run's; any further ones are earlier runs,
+    # whose documents stand in for the phases this run left out.
+    folders = sys.argv[1:]
+    names = ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor", "peer-idle", "peer-idle-floor",
+             "game-busy", "game-busy-floor", "peer-busy", "peer-busy-floor", "wine-idle", "wine-idle-floor",
+             "wine-clicks", "wine-clicks-floor", "long-run", "feel-x11", "feel-xwayland", "web-game"]
+    docs, source = {}, {}
+    for n in names:
+        docs[n] = None
+        for folder in folders:
+            docs[n] = load(folder, n)
+            if docs[n] is not None:
+                source[n] = folder
+                break
     cpu, cores, kernel, qt = machine()
     wine_floor = next((docs[n].get("timer") for n in ("wine-idle-floor", "wine-clicks-floor") if docs[n]), None)
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    try:  # noted by bench/run.sh as the run began
-        with open(os.path.join(folder, "commit"), encoding="utf-8") as f:
-            commit = f.read().strip() or "?"
-    except OSError:
-        commit = subprocess.run(["git", "-C", root, "describe", "--always", "--dirty"], capture_output=True,
-                                text=True).stdout.strip() or "?"
+    runs = [run_of(f, [n for n in names if source.get(n) == f and not n.endswith("-floor")]) for f in folders]
+    runs = [r for r in runs if r["phases"]] or runs[:1]
     browser = next((d["browser"] for n, d in docs.items() if d and d.get("kind") == "peer"), "–")
     out = ["# Timing bench results", "",
            "Generated by `bash bench/run.sh` (see the README); do not edit by hand.", "",
            f"- Date: {datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
-           f"- Code: commit {commit}",
+           *run_lines(runs),
            f"- Machine: {cpu}, {cores} cores, Linux {kernel}; Qt {qt}; Chromium {browser} (headless, "
            "playwright-core)",
            "- The game runs on its Qt adapter under Xvfb (no window manager), with a private PulseAudio server "
@@ -294,8 +417,6 @@ def main():
            f"eight-timer loop as a Windows program: {wine_floor or 'not run'}. Its clicks are put on the "
            "recorder's clock by asking that clock over a pipe (the round trip that came back soonest).",
            ""]
-    if os.environ.get("ZINTAR_BENCH_NOTE"):  # what the person running the bench says of its conditions
-        out.insert(len(out) - 1, f"- Conditions: {os.environ['ZINTAR_BENCH_NOTE']}")
     misses = []
     out.append("## Tick spacing per interval\n")
     misses += tick_table(out, "Idle machine, no clicks", docs["game-idle"], docs["game-idle-floor"],
@@ -331,6 +452,7 @@ def main():
     out.append("")
 
     feel_table(out, [docs["feel-x11"], docs["feel-xwayland"]], misses)
+    web_game_section(out, docs["web-game"], docs["peer-idle"], misses)
     statistics_table(out, docs)
     long_run_table(out, docs["long-run"], misses)
 

@@ -17,13 +17,20 @@
 #     program, on the bench's display and on XWayland (a headless weston);
 #   - the long run: ten whole games back to back in one game process, each
 #     next one started with "Старт", with the memory after each game and the
-#     time from game over to the statistics window.
+#     time from game over to the statistics window;
+#   - the game in a browser: its page (scripts/build-web.sh, Qt for
+#     WebAssembly included when its cache is cold) in headless Chromium,
+#     set against the web peer of the same run (bench/peer/game_page.mjs).
 # Then it writes bench/results.md from what was measured. About 61 minutes
 # with a warm Qt cache (the long run alone, 29).
 #
 #   bash bench/run.sh                  # everything, then bench/results.md
 #   ZINTAR_BENCH_PHASES="game-clicks" bash bench/run.sh   # some phases only
 #   ZINTAR_BENCH_RESULTS=/tmp/r.md bash bench/run.sh     # write elsewhere
+#   ZINTAR_BENCH_NOTE="idle machine, …" bash bench/run.sh  # the conditions, said in the table
+#   ZINTAR_BENCH_PHASES="peer-idle web-game" ZINTAR_BENCH_EARLIER=/tmp/zintar-bench.XXXX bash bench/run.sh
+#       # some phases again; the others from an earlier run's folder, the
+#       # table saying which figures came from which run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -36,7 +43,7 @@ BUILD=${ZINTAR_BENCH_BUILD:-$ROOT/build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target zintar_timing_bench zintar_sounds
 BENCH=$BUILD/bench/timing/zintar_timing_bench
-PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle game-busy peer-busy feel-x11 feel-xwayland wine-idle wine-clicks long-run"}
+PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle web-game game-busy peer-busy feel-x11 feel-xwayland wine-idle wine-clicks long-run"}
 RESULTS=${ZINTAR_BENCH_RESULTS:-$ROOT/bench/results.md}
 
 OUT=$(mktemp -d /tmp/zintar-bench.XXXXXX)
@@ -47,6 +54,7 @@ if [ -n "$(git status --porcelain --untracked-files=no -- . ':(exclude)bench/res
   commit="$commit-dirty"
 fi
 echo "$commit" > "$OUT/commit"
+if [ -n "${ZINTAR_BENCH_NOTE:-}" ]; then echo "$ZINTAR_BENCH_NOTE" > "$OUT/note"; fi
 pids=()
 cleanup() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
@@ -126,6 +134,22 @@ run_peer() {  # NAME
   wait "$floor"
 }
 
+# The game's page, built once (before the phase, so that the build does
+# not run beside another phase), then measured in headless Chromium.
+WEB_PAGE=""
+prepare_web() {
+  [ -n "$WEB_PAGE" ] && return
+  echo "== building the game's page ($(date +%T))"
+  bash scripts/build-web.sh "${ZINTAR_BENCH_WEB_BUILD:-$ROOT/build-web}" > "$OUT/web-build.out" 2> "$OUT/web-build.log" ||
+    { tail -n 40 "$OUT/web-build.log"; exit 1; }
+  WEB_PAGE=$(tail -n 1 "$OUT/web-build.out")
+}
+run_web() {
+  prepare_web
+  echo "== web-game ($(date +%T))"
+  node "$ROOT/bench/peer/game_page.mjs" "$OUT/web-game.json" "$WEB_PAGE"
+}
+
 # What the player feels: real clicks and frames on the bench's X display,
 # then on XWayland under a headless weston, with WAYLAND_DISPLAY set as a
 # Wayland session sets it (the game then picks XWayland).
@@ -157,6 +181,7 @@ for phase in $PHASES; do
     peer-busy) start_busy; run_peer peer-busy; stop_busy ;;
     wine-idle) run_wine wine-idle ;;
     wine-clicks) run_wine wine-clicks --clicks ;;
+    web-game) run_web ;;
     long-run) (cd "$BUILD" && "$BENCH" long-run "$OUT/long-run.json") ;;
     feel-x11) echo "== feel-x11 ($(date +%T))"; (cd "$BUILD" && "$BENCH" feel "$OUT/feel-x11.json" --display X11) ;;
     feel-xwayland) run_feel_xwayland ;;
@@ -164,5 +189,6 @@ for phase in $PHASES; do
   esac
 done
 
-python3 "$ROOT/bench/report.py" "$OUT" > "$RESULTS"
+# shellcheck disable=SC2086 # earlier runs' folders, split on spaces
+python3 "$ROOT/bench/report.py" "$OUT" ${ZINTAR_BENCH_EARLIER:-} > "$RESULTS"
 echo "== figures in $OUT, table in $RESULTS"

@@ -17,7 +17,13 @@
 //   sample in the audio graph (an AudioWorklet on the master gain finds
 //   where the output leaves silence), in seconds on the audio context's
 //   clock, and the context's stated base and output latencies. A silent
-//   lead-in of the sound file itself counts into it.
+//   lead-in of the sound file itself counts into it;
+// - ticks: one whole game started and left alone (every sound switch on),
+//   as the desktop bench's idle game: every tick of the eight targets'
+//   timers ("size", "size2" … "size8") as [target, interval, ms since the
+//   start click], noted by the game just before each tick's handler
+//   (window.zintar.onTick). The bench's web peer runs the same eight-timer
+//   schedule on the browser's own timer: the floor these are set against.
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -32,6 +38,9 @@ if (!out || !pageDir) {
   process.exit(2);
 }
 const loads = Number(loadsText ?? 5);
+// A whole game, from the start click to target 8's retirement, and a little
+// more for the last ticks.
+const GAME_MS = 165604 - 500 + 2000;
 const clicks = Number(clicksText ?? 40);
 const VIEWPORT = { width: 1024, height: 768 };
 
@@ -91,6 +100,7 @@ const browser = await launchBrowser();
 const server = await serve(pageDir);
 const result = {
   kind: 'web-game', browser: browser.version(), download: download(pageDir), load: [], handler: [], sound: [],
+  ticks: [],
 };
 try {
   for (let i = 0; i < loads; i++) {
@@ -106,6 +116,32 @@ try {
       firstDraw: window.zintarBench.firstDraw,
     })));
     await context.close();
+  }
+
+  // The ticks of one whole game, no clicks after the start click.
+  const game = await GamePage.open(browser, {
+    pageDir,
+    settings: 'SoundFon=1\nSoundCaptured=1\nSoundMiss=1\nSoundReward=1\nBendForm=0\n',
+  });
+  try {
+    await game.closeCredits();
+    await game.page.evaluate(() => {
+      const ticks = window.zintarTicks = [];
+      window.zintar.onTick = (name, interval, time) => {
+        const m = /^size(\d?)$/.exec(name);
+        if (m) ticks.push([m[1] ? Number(m[1]) : 1, interval, time]);
+      };
+      window.addEventListener('pointerdown', (e) => { window.zintarStart ??= e.timeStamp; }, { capture: true });
+    });
+    await game.startGame();
+    // Waits without waking the page more than every few seconds.
+    const started = Date.now();
+    while (Date.now() - started < GAME_MS) await new Promise((r) => setTimeout(r, 5000));
+    const { ticks, start } = await game.page.evaluate(() => ({ ticks: window.zintarTicks, start: window.zintarStart }));
+    result.ticks = ticks.map(([k, iv, t]) => [k, iv, t - start]);
+    if (result.ticks.length === 0) throw new Error(`no tick of a target's timer in ${GAME_MS} ms of a game`);
+  } finally {
+    await game.close();
   }
 
   // The clicks: the miss sound's switch on, so that every click on the
@@ -167,6 +203,7 @@ const p99 = (v) => [...v].sort((a, b) => a - b)[Math.max(0, Math.ceil(0.99 * v.l
 console.log(`download: ${result.download.raw} bytes, ${result.download.gzip} gzipped`);
 console.log(`load to canvas shown: median ${median(result.load.map((l) => l.canvasShown)).toFixed(0)} ms; ` +
   `to first frame: median ${median(result.load.map((l) => l.firstDraw)).toFixed(0)} ms`);
+console.log(`ticks of the targets' timers in one game: ${result.ticks.length}`);
 console.log(`release to handler: median ${median(result.handler).toFixed(2)} ms, p99 ${p99(result.handler).toFixed(2)} ms`);
 console.log(`sound start to first sample: median ${(1000 * median(result.sound)).toFixed(2)} ms, p99 ` +
   `${(1000 * p99(result.sound)).toFixed(2)} ms; base latency ${(1000 * result.latency.base).toFixed(1)} ms, ` +
