@@ -68,4 +68,4 @@ command writes zintar.js, zintar.wasm and zintar.data; put them in place of
 those of this folder.
 EOT
 
-echo "$PWD/$page"
+(cd "$page" && pwd)  # the folder, whether BUILD_DIR was given relative or absolute
