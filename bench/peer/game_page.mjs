@@ -14,7 +14,7 @@
 //   release (the pointerup event's time stamp) to the sound's start in the
 //   click handler (window.zintar.onSound), in ms on the page's clock;
 // - sound: for each of those clicks, from the sound's start to its first
-//   sample in the audio graph (an AudioWorklet on the master gain finds
+//   sample in the audio graph (a script processor on the master gain finds
 //   where the output leaves silence), in seconds on the audio context's
 //   clock, and the context's stated base and output latencies. A silent
 //   lead-in of the sound file itself counts into it;
@@ -74,27 +74,6 @@ function watchFirstDraw() {
   };
 }
 
-// The onsets in the master's output, found by a worklet on the master
-// gain: each frame of the context where the signal leaves a silence of at
-// least 0.1 s, on the context's clock.
-const ONSET_WORKLET = `
-class Onsets extends AudioWorkletProcessor {
-  constructor() { super(); this.quiet = sampleRate; }
-  process(inputs) {
-    const input = inputs[0];
-    if (!input.length) { this.quiet += 128; return true; }
-    for (let i = 0; i < input[0].length; i++) {
-      let loud = false;
-      for (const channel of input) if (Math.abs(channel[i]) > 1e-4) loud = true;
-      if (!loud) { this.quiet += 1; continue; }
-      if (this.quiet >= sampleRate / 10) this.port.postMessage((currentFrame + i) / sampleRate);
-      this.quiet = 0;
-    }
-    return true;
-  }
-}
-registerProcessor('onsets', Onsets);
-`;
 
 const browser = await launchBrowser();
 const server = await serve(pageDir);
@@ -102,8 +81,10 @@ const result = {
   kind: 'web-game', browser: browser.version(), download: download(pageDir), load: [], handler: [], sound: [],
   ticks: [],
 };
+const say = (what) => console.error(`game_page: ${what} (${new Date().toISOString().slice(11, 19)})`);
 try {
   for (let i = 0; i < loads; i++) {
+    say(`load ${i + 1} of ${loads}`);
     const context = await browser.newContext({ viewport: VIEWPORT });
     const page = await context.newPage();
     await page.addInitScript(watchFirstDraw);
@@ -119,6 +100,7 @@ try {
   }
 
   // The ticks of one whole game, no clicks after the start click.
+  say('one whole game, its ticks');
   const game = await GamePage.open(browser, {
     pageDir,
     settings: 'SoundFon=1\nSoundCaptured=1\nSoundMiss=1\nSoundReward=1\nBendForm=0\n',
@@ -144,6 +126,7 @@ try {
     await game.close();
   }
 
+  say(`${clicks} clicks`);
   // The clicks: the miss sound's switch on, so that every click on the
   // field's background asks for a sound in its handler.
   const g = await GamePage.open(browser, {
@@ -152,16 +135,40 @@ try {
   });
   try {
     await g.page.waitForFunction(() => !!window.zintar?.audio, null, { timeout: 60_000 });
-    await g.page.evaluate(async (code) => {
+    // The onsets in the master's output: each moment, on the context's
+    // clock, where the signal leaves a silence of at least 0.1 s, found by a
+    // script processor on the master gain (its output muted) from each
+    // block's playback time. (An AudioWorklet there takes the page down in
+    // this headless Chromium.)
+    await g.page.evaluate(() => {
       const audio = window.zintar.audio;
-      await audio.ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
-      const tap = new AudioWorkletNode(audio.ctx, 'onsets', { numberOfInputs: 1, numberOfOutputs: 0 });
-      audio.master.connect(tap);
       const bench = window.zintarBench = { starts: [], onsets: [], releases: [] };
-      tap.port.onmessage = (e) => bench.onsets.push(e.data);
+      const listener = audio.ctx.createScriptProcessor(256, 2, 1);
+      const mute = audio.ctx.createGain();
+      mute.gain.value = 0;
+      audio.master.connect(listener);
+      listener.connect(mute);
+      mute.connect(audio.ctx.destination);
+      const rate = audio.ctx.sampleRate;
+      let quiet = rate;
+      listener.onaudioprocess = (e) => {
+        const channels = [];
+        for (let c = 0; c < e.inputBuffer.numberOfChannels; c++) channels.push(e.inputBuffer.getChannelData(c));
+        for (let i = 0; i < e.inputBuffer.length; i++) {
+          let loud = false;
+          for (const data of channels) if (Math.abs(data[i]) > 1e-4) loud = true;
+          if (!loud) {
+            quiet += 1;
+            continue;
+          }
+          if (quiet >= rate / 10) bench.onsets.push(e.playbackTime + i / rate);
+          quiet = 0;
+        }
+      };
+      window.zintarBenchTap = { listener, mute };
       window.addEventListener('pointerup', (e) => bench.releases.push(e.timeStamp), { capture: true });
       window.zintar.onSound = (index, time) => bench.starts.push({ at: performance.now(), time });
-    }, ONSET_WORKLET);
+    });
     // The Ok click is the player's first gesture: the audio context runs from then on.
     const { ox, oy } = await g.closeCredits();
     await g.page.evaluate(() => {
