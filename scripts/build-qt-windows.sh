@@ -23,6 +23,7 @@ exec 3>&1 1>&2
 
 . scripts/lib/common.sh
 . scripts/lib/library-cache.sh
+. scripts/lib/qt-features.sh
 . scripts/lib/mingw.sh
 setup_deps_once
 
@@ -73,6 +74,7 @@ QT_OPTIONS=(
   -DFEATURE_jpeg=ON
   -DFEATURE_system_jpeg=OFF
 )
+mapfile -t -O ${#QT_OPTIONS[@]} QT_OPTIONS < <(qt_unused_feature_options)
 
 HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}"; } | recipe_hash)
 library_cache_open "qt-windows-$UPSTREAM_VERSION-$HASH"
