@@ -90,12 +90,13 @@ drop_bundled_fonts() {
   fi
 }
 
-HASH=$({ emscripten_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "without: $BUNDLED_FONTS_RESOURCE"; } | recipe_hash)
+HASH=$({ emscripten_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "without: $BUNDLED_FONTS_RESOURCE" "$QT_SOURCE_FIX"; } | recipe_hash)
 library_cache_open "qt-wasm-$UPSTREAM_VERSION-$HASH"
 
 echo "Qt for WebAssembly $UPSTREAM_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
 on_failure "Qt for WebAssembly: the build failed; its output is above, its work folder $WORK"
 library_cache_prepare
+qt_fix_source "$SRC"
 drop_bundled_fonts
 emsdk_open
 build_clock_start

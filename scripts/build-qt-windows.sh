@@ -76,12 +76,13 @@ QT_OPTIONS=(
 )
 mapfile -t -O ${#QT_OPTIONS[@]} QT_OPTIONS < <(qt_unused_feature_options)
 
-HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}"; } | recipe_hash)
+HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "$QT_SOURCE_FIX"; } | recipe_hash)
 library_cache_open "qt-windows-$UPSTREAM_VERSION-$HASH"
 
 echo "Qt for Windows $UPSTREAM_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
 on_failure "Qt for Windows: the build failed; its output is above, its work folder $WORK"
 library_cache_prepare
+qt_fix_source "$SRC"
 mingw_toolchain_install
 build_clock_start
 cmake_build_install "$SRC" "$WORK/build" "$PREFIX" "${QT_OPTIONS[@]}" -DCMAKE_TOOLCHAIN_FILE="$(mingw_toolchain_file)"
