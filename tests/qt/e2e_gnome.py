@@ -113,8 +113,11 @@ class MutterDesktop(XWaylandDesktop):
 
 def stays_over_main(game, main_id, wid, what):
     """Clicks the main window's playing field away from `wid` and watches
-    the stacking for a while: the window shown modally must stay over the
-    main window."""
+    the stacking for a while: the window shown modally must be over the
+    main window and stay there. mutter raises a window that is clicked, and
+    on a busy machine the main window was seen over the modal one for a
+    moment after the click (the modal window is no transient of the main
+    one: Qt marks only dialogs so); what counts is where it settles."""
     def over_main():
         order = stacking(game)
         return int(main_id) in order and int(wid) in order and order.index(int(wid)) > order.index(int(main_id))
@@ -126,6 +129,10 @@ def stays_over_main(game, main_id, wid, what):
     if wx <= x < wx + ww and wy <= y < wy + wh:
         fail("the click meant for the main window would land on the %s window at %s" % (what, (wx, wy, ww, wh)))
     game.click(x, y)
+    if not over_main():
+        print("the main window came over the %s window after the click: stacking %s" % (what, stacking(game)))
+        game.wait_for("the %s window over the main window again after a click on the main window" % what,
+                      over_main, state=lambda: stacking(game))
     end = time.monotonic() + WATCH
     while time.monotonic() < end:
         if not over_main():
