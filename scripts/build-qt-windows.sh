@@ -30,8 +30,9 @@ setup_deps_once
 HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 debian_source qt6-base-dev
 
-# What the game takes from Qt, and nothing more. Third-party libraries are
-# Qt's bundled ones, built into the Qt DLLs. The tablet support needs a
+# What the game takes from Qt, and nothing more (the parts it never uses
+# are in scripts/lib/qt-features.sh). Third-party libraries are Qt's
+# bundled ones, built into the Qt DLLs. The tablet support needs a
 # header (wintab.h) that Debian's source leaves out. Without OpenGL, Qt's
 # configure asks for INPUT_opengl=no, and the Windows plugin builds only
 # with dynamic OpenGL off too. Qt Gui compiles its DirectWrite font
@@ -74,7 +75,7 @@ QT_OPTIONS=(
   -DFEATURE_jpeg=ON
   -DFEATURE_system_jpeg=OFF
 )
-mapfile -t -O ${#QT_OPTIONS[@]} QT_OPTIONS < <(qt_unused_feature_options)
+mapfile -t -O ${#QT_OPTIONS[@]} QT_OPTIONS < <(qt_unused_feature_options --keep-vista-style-views)
 
 HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "$QT_SOURCE_FIX"; } | recipe_hash)
 library_cache_open "qt-windows-$UPSTREAM_VERSION-$HASH"

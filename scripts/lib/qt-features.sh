@@ -32,10 +32,18 @@ QT_UNUSED_FEATURES=(
   undocommand undostack undogroup systemtrayicon
 )
 
-# The list as CMake options, one per line: -DFEATURE_NAME=OFF.
+# The item views themselves, which Qt's Windows Vista style (the look of
+# the Windows game's menus and boxes) uses without asking whether they are
+# built: Qt for Windows keeps them.
+QT_VIEWS_FOR_THE_VISTA_STYLE=(itemviews listview tableview treeview)
+
+# The list as CMake options, one per line: -DFEATURE_NAME=OFF; with
+# --keep-vista-style-views, less the views of QT_VIEWS_FOR_THE_VISTA_STYLE.
 qt_unused_feature_options() {
-  local f
+  local f keep=()
+  if [ "${1:-}" = --keep-vista-style-views ]; then keep=("${QT_VIEWS_FOR_THE_VISTA_STYLE[@]}"); fi
   for f in "${QT_UNUSED_FEATURES[@]}"; do
+    case " ${keep[*]} " in *" $f "*) continue ;; esac
     printf -- '-DFEATURE_%s=OFF\n' "${f//-/_}"
   done
 }
