@@ -23,22 +23,26 @@ exec 3>&1 1>&2
 
 . scripts/lib/common.sh
 . scripts/lib/library-cache.sh
-. scripts/lib/qt-features.sh
 . scripts/lib/mingw.sh
 setup_deps_once
 
 HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 debian_source qt6-base-dev
 
-# What the game takes from Qt, and nothing more (the parts it never uses
-# are in scripts/lib/qt-features.sh). Third-party libraries are Qt's
-# bundled ones, built into the Qt DLLs. The tablet support needs a
+# What the game takes from Qt, and nothing more. Third-party libraries are
+# Qt's bundled ones, built into the Qt DLLs. The tablet support needs a
 # header (wintab.h) that Debian's source leaves out. Without OpenGL, Qt's
 # configure asks for INPUT_opengl=no, and the Windows plugin builds only
 # with dynamic OpenGL off too. Qt Gui compiles its DirectWrite font
 # database only with Direct 2D on, while the Windows plugin uses it
 # whenever DirectWrite is there, so Direct 2D stays on; its 1.1 level is
 # off, which leaves out the separate Direct 2D platform plugin.
+#
+# Qt's widgets are built whole here, unlike the browser's (the list in
+# scripts/lib/qt-features.sh): Qt's Windows Vista style, the look of the
+# game's menus and boxes on Windows, uses the item views and the input
+# dialog (with the combo box, spin box and models under it) without asking
+# whether they are built, so a cut for Windows needs a list of its own.
 QT_OPTIONS=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
@@ -75,15 +79,13 @@ QT_OPTIONS=(
   -DFEATURE_jpeg=ON
   -DFEATURE_system_jpeg=OFF
 )
-mapfile -t -O ${#QT_OPTIONS[@]} QT_OPTIONS < <(qt_unused_feature_options --keep-vista-style-views)
 
-HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "$QT_SOURCE_FIX"; } | recipe_hash)
+HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}"; } | recipe_hash)
 library_cache_open "qt-windows-$UPSTREAM_VERSION-$HASH"
 
 echo "Qt for Windows $UPSTREAM_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
 on_failure "Qt for Windows: the build failed; its output is above, its work folder $WORK"
 library_cache_prepare
-qt_fix_source "$SRC"
 mingw_toolchain_install
 build_clock_start
 cmake_build_install "$SRC" "$WORK/build" "$PREFIX" "${QT_OPTIONS[@]}" -DCMAKE_TOOLCHAIN_FILE="$(mingw_toolchain_file)"

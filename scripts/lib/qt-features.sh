@@ -1,5 +1,6 @@
 # The parts of Qt Gui and Qt Widgets the game does not use, switched off in
-# every Qt the project builds itself (for Windows and for the browser).
+# Qt for the browser (scripts/build-qt-windows.sh says why Qt for Windows
+# keeps them for now).
 #
 # The game's windows are main windows with a menu bar, labels, tabs, a
 # plain text view, progress bars, line edits, group boxes, frames and
@@ -7,12 +8,11 @@
 # is a widget, dialog, model or file format it never shows or reads: less
 # of Qt to compile fills a cold cache sooner, and leaves less code in the
 # page a browser downloads. A feature the game starts to use must come off
-# this list; the game's build for Windows or the browser then fails to
-# compile until it does.
+# this list; the game's build for the browser then fails to compile until
+# it does.
 #
-# Sourced by scripts/build-qt-windows.sh and scripts/build-qt-wasm.sh; the
-# options and QT_SOURCE_FIX are part of each build's recipe, so a change
-# here builds both libraries anew.
+# Sourced by scripts/build-qt-wasm.sh; the options and QT_SOURCE_FIX are
+# part of its recipe, so a change here builds that library anew.
 QT_UNUSED_FEATURES=(
   # Item views and everything built on them (combo boxes, completers, the
   # file, font and input dialogs, the undo view).
@@ -32,18 +32,10 @@ QT_UNUSED_FEATURES=(
   undocommand undostack undogroup systemtrayicon
 )
 
-# The item views themselves, which Qt's Windows Vista style (the look of
-# the Windows game's menus and boxes) uses without asking whether they are
-# built: Qt for Windows keeps them.
-QT_VIEWS_FOR_THE_VISTA_STYLE=(itemviews listview tableview treeview)
-
-# The list as CMake options, one per line: -DFEATURE_NAME=OFF; with
-# --keep-vista-style-views, less the views of QT_VIEWS_FOR_THE_VISTA_STYLE.
+# The list as CMake options, one per line: -DFEATURE_NAME=OFF.
 qt_unused_feature_options() {
-  local f keep=()
-  if [ "${1:-}" = --keep-vista-style-views ]; then keep=("${QT_VIEWS_FOR_THE_VISTA_STYLE[@]}"); fi
+  local f
   for f in "${QT_UNUSED_FEATURES[@]}"; do
-    case " ${keep[*]} " in *" $f "*) continue ;; esac
     printf -- '-DFEATURE_%s=OFF\n' "${f//-/_}"
   done
 }
