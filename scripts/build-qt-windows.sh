@@ -37,12 +37,6 @@ debian_source qt6-base-dev
 # database only with Direct 2D on, while the Windows plugin uses it
 # whenever DirectWrite is there, so Direct 2D stays on; its 1.1 level is
 # off, which leaves out the separate Direct 2D platform plugin.
-#
-# Qt's widgets are built whole here, unlike the browser's (the list in
-# scripts/lib/qt-features.sh): Qt's Windows Vista style, the look of the
-# game's menus and boxes on Windows, uses the item views and the input
-# dialog (with the combo box, spin box and models under it) without asking
-# whether they are built, so a cut for Windows needs a list of its own.
 QT_OPTIONS=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
