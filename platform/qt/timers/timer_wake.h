@@ -8,8 +8,7 @@
 //   timer_wake_windows.cpp  a high-resolution waitable timer, watched by a
 //                           QWinEventNotifier;
 //   timer_wake_none.cpp     elsewhere: none, and the window timers use
-//                           Qt's own (in a browser, the browser's
-//                           interval timer: web/web_interval.h).
+//                           Qt's own.
 
 #include <cstdint>
 #include <functional>
