@@ -95,21 +95,16 @@ QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handle
     receiver_->setObjectName(name);
     sourceId_ = platform_.Timers().Add(receiver_.get());
   } else {
-#ifndef Q_OS_WASM
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setObjectName(name);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+#ifdef Q_OS_WASM
+      web::NoteTick(name_, Interval());
 #endif
+      platform_.Invoke(handler_);
+    });
   }
   SetEnabled(design.enabled);
-}
-
-// A tick of the timer below the timer source.
-void QtTimer::Tick() {
-#ifdef Q_OS_WASM
-  web::NoteTick(name_, Interval());
-#endif
-  platform_.Invoke(handler_);
 }
 
 QtTimer::~QtTimer() {

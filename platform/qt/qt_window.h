@@ -16,9 +16,6 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_controls.h"
-#ifdef Q_OS_WASM
-#include "platform/qt/web/web_interval.h"
-#endif
 #include "platform/window_rules.h"
 
 class QAction;
@@ -32,9 +29,8 @@ class QtPlatform;
 class QtWindow;
 class FormWidget;
 
-// A window timer on the platform's own timer source (where the system has
-// none: in a browser the browser's interval timer, elsewhere Qt's precise
-// timer). The period restarts only when a write
+// A window timer on the platform's own timer source (Qt's precise timer
+// where the system has none). The period restarts only when a write
 // really changes the interval or the flag (TimerWrites); a Qt timer would
 // restart it on every write. A zero interval never ticks. Ticks reach the
 // handler as timer events of an object named after the timer.
@@ -49,19 +45,14 @@ class QtTimer final : public TimerWrites {
 
  private:
   void Rearm() override;
-  void Tick();
 
   QtPlatform& platform_;
   std::string name_;
   bool halted_ = false;
   Handler handler_;
   std::unique_ptr<QObject> receiver_;  // takes the timer source's ticks
-  int sourceId_ = 0;                   // 0: on the timer below
-#ifdef Q_OS_WASM
-  web::Interval timer_{[this] { Tick(); }};  // the browser's own
-#else
+  int sourceId_ = 0;                   // 0: on Qt's own timer below
   QTimer timer_;
-#endif
 };
 
 // A menu item on a Qt action. The check mark shown is always the one kept
