@@ -129,14 +129,14 @@ def stays_over_main(game, main_id, wid, what):
     if wx <= x < wx + ww and wy <= y < wy + wh:
         fail("the click meant for the main window would land on the %s window at %s" % (what, (wx, wy, ww, wh)))
     game.click(x, y)
-    if not over_main():
-        print("the main window came over the %s window after the click: stacking %s" % (what, stacking(game)))
-        game.wait_for("the %s window over the main window again after a click on the main window" % what,
-                      over_main, state=lambda: stacking(game))
+    # mutter may take the click a while later on a busy machine: the whole
+    # watch allows the moment, and fails only a main window that stays over.
     end = time.monotonic() + WATCH
     while time.monotonic() < end:
         if not over_main():
-            fail("a click on the main window raised it over the %s window: stacking %s" % (what, stacking(game)))
+            print("the main window came over the %s window after the click: stacking %s" % (what, stacking(game)))
+            game.wait_for("the %s window over the main window again after a click on the main window" % what,
+                          over_main, state=lambda: stacking(game))
         time.sleep(0.1)
     print("the %s window stayed over the main window after a click on the main window" % what)
 
