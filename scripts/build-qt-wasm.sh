@@ -13,7 +13,7 @@
 #   prefix=$(bash scripts/build-qt-wasm.sh)
 # With ZINTAR_CACHE_ONLY=1 it only prints a complete folder, or fails.
 #
-# The compile runs at nice 10 on two jobs (beside the test suite, ahead of
+# The compile runs at nice 10 on one job per core (beside the test suite, ahead of
 # Qt for Windows, which the suite needs later); an interrupted build
 # resumes where it stopped. What a build took is recorded in its folder,
 # share/zintar/qt-build-info.txt.

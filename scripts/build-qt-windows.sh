@@ -12,7 +12,7 @@
 #   prefix=$(bash scripts/build-qt-windows.sh)
 # With ZINTAR_CACHE_ONLY=1 it only prints a complete folder, or fails.
 #
-# The compile runs at nice 19 on two jobs; an interrupted build resumes
+# The compile runs at nice 19 on one job per core; an interrupted build resumes
 # where it stopped when the script runs again. What a build took is
 # recorded in its folder, share/zintar/qt-build-info.txt.
 set -Eeuo pipefail

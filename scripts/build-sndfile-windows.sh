@@ -11,7 +11,7 @@
 # The result lives in the cache folder sndfile-windows-VERSION-HASH beside
 # Qt's (scripts/build-qt-windows.sh, scripts/lib/library-cache.sh); the
 # last line this script prints on its standard output is that folder. The
-# compile runs at nice 19 on two jobs; what it took is recorded in the
+# compile runs at nice 19 on one job per core; what it took is recorded in the
 # folder, share/zintar/sndfile-build-info.txt.
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."

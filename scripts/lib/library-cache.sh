@@ -68,13 +68,20 @@ fetch_source() {
   (cd "$src_dir" && apt-get "${apt_opts[@]}" source "$SOURCE_PACKAGE=$SOURCE_VERSION")
 }
 
-# Configures, builds and installs a CMake project on two jobs, at nice
-# ${LIBRARY_NICE:-19}.
+# How many compile jobs a library build runs: one per core this process may
+# use (two on CI), or ZINTAR_LIBRARY_JOBS. At nice 10 or 19 they only take
+# what the suite's own stages leave.
+library_jobs() {
+  echo "${ZINTAR_LIBRARY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+}
+
+# Configures, builds and installs a CMake project on library_jobs jobs, at
+# nice ${LIBRARY_NICE:-19}.
 cmake_build_install() {
   local src=$1 build=$2 prefix=$3
   shift 3
   nice -n "${LIBRARY_NICE:-19}" cmake -S "$src" -B "$build" "$@" -DCMAKE_INSTALL_PREFIX="$prefix"
-  nice -n "${LIBRARY_NICE:-19}" cmake --build "$build" --parallel 2
+  nice -n "${LIBRARY_NICE:-19}" cmake --build "$build" --parallel "$(library_jobs)"
   cmake --install "$build"
 }
 
@@ -178,7 +185,7 @@ write_build_info() {
   {
     echo "source: $SOURCE_PACKAGE $SOURCE_VERSION (Debian)"
     echo "compiler: $compiler"
-    echo "built: $(date -u +%Y-%m-%dT%H:%M:%SZ) on $(nproc) cores, 2 jobs at nice ${LIBRARY_NICE:-19}"
+    echo "built: $(date -u +%Y-%m-%dT%H:%M:%SZ) on $(nproc) cores, $(library_jobs) jobs at nice ${LIBRARY_NICE:-19}"
     echo "time: ${SECONDS} s wall, $(awk -v a="$CPU_BEFORE" -v b="$CPU" 'BEGIN { printf "%.0f", b - a }') s CPU" \
       "(run $(wc -l <"$WORK/runs") of the build, first begun $(cat "$WORK/first-run"))"
     echo "options:"
