@@ -304,8 +304,8 @@ def web_game_section(out, doc, peer, misses):
         out.append("Not measured in this run.\n")
         return
     out.append(f"The game's page (`bash scripts/build-web.sh`, emscripten and Qt for WebAssembly) served from a "
-               f"local static server to Chromium {doc['browser']} (headless, playwright-core, software "
-               "rendering), measured by `bench/peer/game_page.mjs`.\n")
+               f"local static server to Chromium {doc['browser']} (headless, playwright-core, "
+               "SwiftShader for its GPU: tests/web/lib/chromium-args.mjs), measured by `bench/peer/game_page.mjs`.\n")
 
     out.append("### Tick spacing\n")
     g, p = figures(doc), figures(peer)

@@ -7,6 +7,9 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
+// The same browser as the game's page is measured in (bench/peer/game_page.mjs).
+import { CHROMIUM_ARGS } from '../../tests/web/lib/chromium-args.mjs';
+
 const [out, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText ?? 166);
 const profile = mkdtempSync(join(tmpdir(), 'zintar-peer-'));
@@ -15,8 +18,7 @@ const page_url = pathToFileURL(join(dirname(fileURLToPath(import.meta.url)), 'sc
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: '/usr/bin/chromium',
   headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: CHROMIUM_ARGS,
 });
 try {
   const page = context.pages()[0] ?? await context.newPage();
