@@ -184,10 +184,12 @@ export function totalPointProblem(pic, sx, sy, figure = true) {
 }
 
 // A dialog window of the toolkit's grey on the screen (an error box): the
-// biggest block of rows that each hold at least 120 pixels of that grey (a
-// row through the message too, between its letters), at least 60 rows high
-// (the menu bar is 19), and in it the message's first line, the dark text
-// right of the icon. Null when there is none.
+// biggest block of rows that each hold at least 120 pixels of that grey,
+// at least 60 rows high (the menu bar is 19), and in it the message's first
+// line, the dark text right of the icon. A row through the icon and a line
+// of dense text may hold less of the grey: up to 30 such rows between two
+// rows of the same left and right edges count as the box's. Null when
+// there is none.
 export function dialogBox(pic) {
   const grey = ([r, g, b]) => r >= 225 && r <= 250 && Math.abs(r - g) <= 6 && Math.abs(r - b) <= 6;
   const rows = [];
@@ -200,6 +202,13 @@ export function dialogBox(pic) {
       count++;
     }
     rows.push(count >= 120 ? [first, last] : null);
+  }
+  for (let i = 0, last = -1; i < rows.length; i++) {
+    if (!rows[i]) continue;
+    const [a, b] = last >= 0 ? rows[last] : [];
+    if (last >= 0 && i - last > 1 && i - last <= 31 && Math.abs(rows[i][0] - a) <= 2 && Math.abs(rows[i][1] - b) <= 2)
+      for (let j = last + 1; j < i; j++) rows[j] = rows[last];
+    last = i;
   }
   let block = null, start = null;
   for (let i = 0; i <= rows.length; i++) {
