@@ -90,19 +90,18 @@ QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handle
     : TimerWrites(design.interval), platform_(platform), name_(design.name), handler_(std::move(handler)) {
   const QString name = QString::fromStdString(name_);
   if (platform_.Timers().Supported()) {
-    receiver_ =
-        std::make_unique<TickReceiver>([this] { platform_.InvokeTick(handler_, platform_.Timers().TickDueNs()); });
+    receiver_ = std::make_unique<TickReceiver>([this] {
+#ifdef Q_OS_WASM
+      web::NoteTick(name_, Interval());
+#endif
+      platform_.InvokeTick(handler_, platform_.Timers().TickDueNs());
+    });
     receiver_->setObjectName(name);
     sourceId_ = platform_.Timers().Add(receiver_.get());
   } else {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setObjectName(name);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-#ifdef Q_OS_WASM
-      web::NoteTick(name_, Interval());
-#endif
-      platform_.Invoke(handler_);
-    });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { platform_.Invoke(handler_); });
   }
   SetEnabled(design.enabled);
 }

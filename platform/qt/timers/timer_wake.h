@@ -7,6 +7,7 @@
 //                           socket notifier;
 //   timer_wake_windows.cpp  a high-resolution waitable timer, watched by a
 //                           QWinEventNotifier;
+//   timer_wake_web.cpp      in a browser: a timeout on the page's clock;
 //   timer_wake_none.cpp     elsewhere: none, and the window timers use
 //                           Qt's own.
 

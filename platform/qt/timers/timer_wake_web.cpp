@@ -1,0 +1,92 @@
+// The timer source's wake in a browser: one browser timeout, set to the
+// earliest due time on the page's clock (performance.now(), to a fraction
+// of a millisecond), so that the window timers keep the game's own due
+// times there too. Qt's timers in a browser start each period from the
+// moment they are set, and a handler that sets its timer again (every
+// level's new interval) would shift the beat by however late its tick ran.
+//
+// A browser holds a timeout set from inside another timeout's callback,
+// five deep or more, to at least 4 ms; the wake sets itself again from
+// each tick, so two targets due 2 ms apart would have their second tick
+// come 2 ms late. The timeout is therefore set from a message posted to
+// the page itself, a fresh task that no timeout nests in. A timeout waits
+// whole milliseconds, rounded up here, so a tick never comes early.
+//
+// The page calls the wake through the game's exported entry, as it calls
+// any of the game's callbacks, so that a tick whose handler shows a window
+// modally (the statistics window at a game's end) pauses and resumes as
+// any of the game's calls does.
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "platform/qt/timers/timer_wake.h"
+
+namespace zintar::qt {
+
+namespace {
+
+class BrowserTimeoutWake;
+BrowserTimeoutWake* theWake = nullptr;  // the page has one event loop, the game one wake
+
+EM_JS(void, zintar_wake_arm, (double dueMs), {
+  let wake = Module.zintarWake;
+  if (!wake) {
+    wake = Module.zintarWake = { due: 0, timeout: 0, channel: new MessageChannel() };
+    wake.channel.port1.onmessage = () => {
+      clearTimeout(wake.timeout);
+      wake.timeout = 0;
+      if (wake.due === 0) return;
+      const wait = Math.max(0, Math.ceil(wake.due - performance.now()));
+      wake.timeout = setTimeout(() => {
+        wake.timeout = 0;
+        _zintar_timer_wake_expired();
+      }, wait);
+    };
+  }
+  wake.due = dueMs;
+  if (dueMs === 0) {
+    clearTimeout(wake.timeout);
+    wake.timeout = 0;
+    return;
+  }
+  wake.channel.port2.postMessage(0);
+});
+
+class BrowserTimeoutWake final : public TimerWake {
+ public:
+  explicit BrowserTimeoutWake(std::function<void()> onExpired) : onExpired_(std::move(onExpired)) {
+    theWake = this;
+  }
+  ~BrowserTimeoutWake() override {
+    zintar_wake_arm(0);
+    theWake = nullptr;
+  }
+
+  void Arm(std::int64_t dueNs) override {
+    // On the page's clock in ms; a due time that has passed gives a wait of 0.
+    zintar_wake_arm(dueNs > 0 ? static_cast<double>(dueNs) / 1e6 : 0);
+  }
+  const char* Kind() const override { return "browser timeout"; }
+
+  void Expired() { onExpired_(); }
+
+ private:
+  std::function<void()> onExpired_;
+};
+
+}  // namespace
+
+std::unique_ptr<TimerWake> TimerWake::Create(std::function<void()> onExpired) {
+  if (theWake) return nullptr;  // one wake per page
+  return std::make_unique<BrowserTimeoutWake>(std::move(onExpired));
+}
+
+std::int64_t TimerWake::NowNs() { return std::llround(emscripten_get_now() * 1e6); }
+
+}  // namespace zintar::qt
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zintar_timer_wake_expired() {
+  if (zintar::qt::theWake) zintar::qt::theWake->Expired();
+}
