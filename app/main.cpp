@@ -45,14 +45,16 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(ZINTAR_VERSION));
 #ifdef Q_OS_WASM
   QApplication::setStyle(new StillStyle);
-  // A browser lends a page none of the system's fonts: the windows' face
-  // comes packed with the page.
+  // A browser lends a page none of the system's fonts, and the toolkit
+  // brings none of its own there: the one face of every window, menu and
+  // box comes packed with the page.
   QFontDatabase::addApplicationFont(QStringLiteral("/fonts/LiberationSans-Regular.ttf"));
   QFontDatabase::addApplicationFont(QStringLiteral("/fonts/LiberationSans-Bold.ttf"));
   // The menus, title bars and boxes at the desktop's 9 points: the browser's
   // toolkit would take 12, and a menu bar 5 pixels taller than the
   // desktop's 19.
   QFont font = QApplication::font();
+  font.setFamily(QStringLiteral("Liberation Sans"));
   font.setPointSize(9);
   QApplication::setFont(font);
 #endif

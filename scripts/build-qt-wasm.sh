@@ -25,6 +25,7 @@ exec 3>&1 1>&2
 
 . scripts/lib/common.sh
 . scripts/lib/library-cache.sh
+. scripts/lib/qt-features.sh
 . scripts/lib/emscripten.sh
 setup_deps_once
 
@@ -32,10 +33,12 @@ HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 debian_source qt6-base-dev
 
 # What the game takes from Qt in a browser, and nothing more: Core, Gui
-# (with the WebGL the wasm platform draws through), Widgets, PNG and JPEG
-# pictures (BMP is Qt Gui's own), Qt's bundled FreeType and HarfBuzz. No
-# threads: a page with threads needs its server to send cross-origin
-# isolation headers, and the game runs on one thread.
+# (with the WebGL the wasm platform draws through), Widgets less the parts
+# of scripts/lib/qt-features.sh, PNG and JPEG pictures (BMP is Qt Gui's
+# own), Qt's bundled FreeType and HarfBuzz. No threads: a page with threads
+# needs its server to send cross-origin isolation headers, and the game
+# runs on one thread. Compiled for size: every byte of it is downloaded
+# with the page.
 QT_OPTIONS=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
@@ -46,6 +49,7 @@ QT_OPTIONS=(
   -DQT_BUILD_EXAMPLES=OFF
   -DQT_BUILD_TESTS=OFF
   -DFEATURE_thread=OFF
+  -DFEATURE_optimize_size=ON
   -DFEATURE_gui=ON
   -DFEATURE_widgets=ON
   -DFEATURE_testlib=OFF
@@ -68,13 +72,33 @@ QT_OPTIONS=(
   -DFEATURE_jpeg=ON
   -DFEATURE_system_jpeg=OFF
 )
+mapfile -t -O ${#QT_OPTIONS[@]} QT_OPTIONS < <(qt_unused_feature_options)
 
-HASH=$({ emscripten_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}"; } | recipe_hash)
+# Qt's wasm platform packs three fonts of its own into every program as a
+# resource (DejaVu Sans, DejaVu Sans Mono and Bitstream Vera, 561 KB of
+# the page gzipped) and loads them only when they are there. The game
+# brings its own face, Liberation Sans, for its windows, menus and boxes,
+# so the resource is taken out of the plugin's build before configuring.
+BUNDLED_FONTS_RESOURCE='qt_internal_add_resource(QWasmIntegrationPlugin "wasmfonts"'
+drop_bundled_fonts() {
+  local file=$SRC/src/plugins/platforms/wasm/CMakeLists.txt
+  BUNDLED_FONTS_RESOURCE=$BUNDLED_FONTS_RESOURCE perl -0pi -e \
+    's/\Q$ENV{BUNDLED_FONTS_RESOURCE}\E.*?\n\)\n//s' "$file"
+  if grep -qF "$BUNDLED_FONTS_RESOURCE" "$file"; then
+    echo "Qt for WebAssembly: the bundled fonts' resource is still in $file" >&2
+    return 1
+  fi
+}
+
+HASH=$({ emscripten_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "without: $BUNDLED_FONTS_RESOURCE" "$QT_SOURCE_FIX"; } | recipe_hash)
 library_cache_open "qt-wasm-$UPSTREAM_VERSION-$HASH"
 
 echo "Qt for WebAssembly $UPSTREAM_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
 on_failure "Qt for WebAssembly: the build failed; its output is above, its work folder $WORK"
 library_cache_prepare
+source_change_begin "$QT_SOURCE_FIX_FILE" src/plugins/platforms/wasm/CMakeLists.txt
+qt_fix_source "$SRC"
+drop_bundled_fonts
 emsdk_open
 build_clock_start
 LIBRARY_NICE=10 cmake_build_install "$SRC" "$WORK/build" "$PREFIX" "${QT_OPTIONS[@]}" \

@@ -24,6 +24,7 @@ exec 3>&1 1>&2
 . scripts/lib/common.sh
 . scripts/lib/library-cache.sh
 . scripts/lib/mingw.sh
+. scripts/lib/qt-features.sh
 setup_deps_once
 
 HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
@@ -37,6 +38,25 @@ debian_source qt6-base-dev
 # database only with Direct 2D on, while the Windows plugin uses it
 # whenever DirectWrite is there, so Direct 2D stays on; its 1.1 level is
 # off, which leaves out the separate Direct 2D platform plugin.
+#
+# Qt Gui and Qt Widgets are cut as the browser's are (the list of unused
+# features in scripts/lib/qt-features.sh), less what Qt's Windows Vista
+# style plugin (src/plugins/styles/windowsvista), the look of the game's
+# menus and boxes on Windows, uses without asking whether it is built:
+QT_WINDOWS_KEEPS=(
+  # qwindowsvistastyle.cpp draws an item view's row (PE_PanelItemViewItem)
+  # after a qobject_cast to QAbstractItemView and QTableView, and
+  # qwindowsxpstyle.cpp polishes every QHeaderView, with no QT_CONFIG check.
+  itemviews tableview
+  # qwindowsvistastyle.cpp's polish() and unpolish() cast to QTreeView and
+  # QListView, qwindowsxpstyle.cpp's pixelMetric() to QListView, unchecked.
+  treeview listview
+  # qwindowsvistastyle_p_p.h includes qinputdialog.h unchecked, and that
+  # header stops the compile when the input dialog is off. The dialog is
+  # built only with the combo box (which needs the standard item model)
+  # and the spin box.
+  inputdialog combobox standarditemmodel spinbox
+)
 QT_OPTIONS=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
@@ -73,6 +93,8 @@ QT_OPTIONS=(
   -DFEATURE_jpeg=ON
   -DFEATURE_system_jpeg=OFF
 )
+QT_CUT_OPTIONS=$(qt_unused_feature_options "${QT_WINDOWS_KEEPS[@]}")
+mapfile -t -O ${#QT_OPTIONS[@]} QT_OPTIONS <<<"$QT_CUT_OPTIONS"
 
 HASH=$({ mingw_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}"; } | recipe_hash)
 library_cache_open "qt-windows-$UPSTREAM_VERSION-$HASH"

@@ -15,7 +15,8 @@
 # folder also holds what their licences ask of whoever serves it:
 #
 #   page/licences/   the licence texts of Qt, libsndfile and the fonts
-#   page/source/     the Debian source packages Qt and libsndfile were built from
+#   page/source/     the Debian source packages Qt and libsndfile were built from,
+#                    and the changes the recipe made to Qt's (a diff)
 #   page/relink/     the game's own object files and the link command, with
 #                    which a player links the game against another build of
 #                    Qt or libsndfile (README.txt there)
@@ -43,6 +44,8 @@ page=$build/page
 # The licences of what the page links and carries.
 mkdir -p "$page/licences" "$page/source" "$page/relink"
 cp "$qt/src/"*.dsc "$qt/src/"*.tar.* "$sndfile/src/"*.dsc "$sndfile/src/"*.tar.* "$page/source/"
+# With the changes the recipes made to those sources, where they made any.
+find "$qt/src" "$sndfile/src" -maxdepth 1 -name '*-changes.diff' -exec cp -t "$page/source/" {} +
 cp /usr/share/doc/qt6-base-dev/copyright "$page/licences/Qt.txt" 2>/dev/null ||
   cp /usr/share/doc/libqt6core6/copyright "$page/licences/Qt.txt"
 cp /usr/share/doc/libsndfile1-dev/copyright "$page/licences/libsndfile.txt" 2>/dev/null ||

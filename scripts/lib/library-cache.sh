@@ -14,6 +14,7 @@
 #   HASH=$(... | recipe_hash)
 #   library_cache_open NAME            ends the script when NAME is complete
 #   library_cache_prepare              SRC: the unpacked source
+#   source_change_begin PATH...        (only if the recipe changes the source)
 #   build_clock_start
 #   cmake_build_install "$SRC" "$WORK/build" "$PREFIX" OPTION...
 #   write_build_info FILE COMPILER OPTION...
@@ -136,18 +137,46 @@ library_cache_prepare() {
   rm -rf "$PREFIX"
   mkdir -p "$PREFIX/share/zintar" "$WORK"
   if ! [ -f "$WORK/source.done" ]; then
+    rm -rf "$WORK/pristine"
     fetch_source "$WORK/apt" "$WORK/src"
     touch "$WORK/source.done"
   fi
   SRC=$(find "$WORK/src" -mindepth 1 -maxdepth 1 -type d -name "$SOURCE_PACKAGE-*")
 }
 
-# Keeps the Debian source beside the binaries built from it, drops the work
-# folder (unless ZINTAR_KEEP_WORK=1), writes the stamp that makes the
-# folder trusted and prints the folder.
+# A recipe that changes the unpacked source before it builds names the
+# files it changes first, while they are as Debian ships them (kept aside
+# in the work folder, also across a stopped build):
+#
+#   source_change_begin PATH...      paths under SRC
+#
+# library_cache_complete then keeps the changes beside the source, as one
+# unified diff in the folder's src/: whoever ships a library under the
+# LGPL offers its source with every change made to it.
+CHANGED_FILES=()
+source_change_begin() {
+  local f
+  CHANGED_FILES=("$@")
+  for f in "$@"; do
+    [ -f "$WORK/pristine/$f" ] && continue
+    mkdir -p "$(dirname "$WORK/pristine/$f")"
+    cp "$SRC/$f" "$WORK/pristine/$f"
+  done
+}
+
+# Keeps the Debian source (and the recipe's changes to it) beside the
+# binaries built from it, drops the work folder (unless ZINTAR_KEEP_WORK=1),
+# writes the stamp that makes the folder trusted and prints the folder.
 library_cache_complete() {
   mkdir -p "$PREFIX/src"
   cp "$WORK/src/"*.dsc "$WORK/src/"*.tar.* "$PREFIX/src/"
+  if [ ${#CHANGED_FILES[@]} -gt 0 ]; then
+    local f changes=$PREFIX/src/$SOURCE_PACKAGE-$SOURCE_VERSION-changes.diff
+    : >"$changes"
+    for f in "${CHANGED_FILES[@]}"; do
+      diff -u --label "a/$f" --label "b/$f" "$WORK/pristine/$f" "$SRC/$f" >>"$changes" || [ $? -eq 1 ]
+    done
+  fi
   if [ "${ZINTAR_KEEP_WORK:-0}" != 1 ]; then
     rm -rf "$WORK"
   fi
