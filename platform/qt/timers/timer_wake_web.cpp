@@ -10,7 +10,11 @@
 // each tick, so two targets due 2 ms apart would have their second tick
 // come 2 ms late. The timeout is therefore set from a message posted to
 // the page itself, a fresh task that no timeout nests in. A timeout waits
-// whole milliseconds, rounded up here, so a tick never comes early.
+// whole milliseconds: it is set to the whole milliseconds left, and the
+// last fraction of one is waited out by messages the page posts to itself,
+// each a task of its own, so that the page's other work (a click, a frame)
+// goes on between them and a tick comes neither early nor up to a
+// millisecond late.
 //
 // The page calls the wake through the game's exported entry, as it calls
 // any of the game's callbacks, so that a tick whose handler shows a window
@@ -33,16 +37,28 @@ BrowserTimeoutWake* theWake = nullptr;  // the page has one event loop, the game
 EM_JS(void, zintar_wake_arm, (double dueMs), {
   let wake = Module.zintarWake;
   if (!wake) {
-    wake = Module.zintarWake = { due: 0, timeout: 0, channel: new MessageChannel() };
+    wake = Module.zintarWake = { due: 0, timeout: 0, posted: false, channel: new MessageChannel() };
+    wake.post = () => {
+      if (wake.posted) return;
+      wake.posted = true;
+      wake.channel.port2.postMessage(0);
+    };
     wake.channel.port1.onmessage = () => {
+      wake.posted = false;
       clearTimeout(wake.timeout);
       wake.timeout = 0;
       if (wake.due === 0) return;
-      const wait = Math.max(0, Math.ceil(wake.due - performance.now()));
-      wake.timeout = setTimeout(() => {
-        wake.timeout = 0;
+      const left = wake.due - performance.now();
+      if (left <= 0) {
         _zintar_timer_wake_expired();
-      }, wait);
+      } else if (left < 1) {
+        wake.post();
+      } else {
+        wake.timeout = setTimeout(() => {
+          wake.timeout = 0;
+          wake.post();
+        }, Math.floor(left));
+      }
     };
   }
   wake.due = dueMs;
@@ -51,7 +67,7 @@ EM_JS(void, zintar_wake_arm, (double dueMs), {
     wake.timeout = 0;
     return;
   }
-  wake.channel.port2.postMessage(0);
+  wake.post();
 });
 
 class BrowserTimeoutWake final : public TimerWake {
