@@ -81,7 +81,8 @@ class BrowserTimeoutWake final : public TimerWake {
   }
 
   void Arm(std::int64_t dueNs) override {
-    // On the page's clock in ms; a due time that has passed gives a wait of 0.
+    // On the page's clock in ms; 0: no timer is armed. A due time that has
+    // passed wakes the source at once.
     zintar_wake_arm(dueNs > 0 ? static_cast<double>(dueNs) / 1e6 : 0);
   }
   const char* Kind() const override { return "browser timeout"; }
