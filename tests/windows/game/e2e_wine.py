@@ -215,9 +215,8 @@ def first_run(stage, shots):
     quiet, _ = pulse.loudest()
     before = label_pixels(game.shot(), ox, oy)
     game.start_game(ox, oy)
-    hit_a_target(game, ox, oy, before)
-    print("a target was hit")
-    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0])
+    level, hits, _ = hit_until_heard(game, pulse, ox, oy, before, "the hit sound on the sink")
+    print("a target was hit, heard after %d hits" % hits)
     print("loudest before the game %.0f, after the hit %.0f" % (quiet, level))
     if quiet > 300:
         fail("the sink was not quiet before the game (%.0f)" % quiet)
@@ -395,9 +394,25 @@ def heard_hit(stage):
     game.close_credits()
     score = label_pixels(game.shot(), ox, oy)
     game.start_game(ox, oy)
-    score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
-    level = wait_for("the hit sound on the sink", lambda: pulse.loudest()[0] >= 1000 and pulse.loudest()[0])
+    level, _, score = hit_until_heard(game, pulse, ox, oy, score, "the hit sound on the sink")
     return game, level, (ox, oy, score)
+
+
+def hit_until_heard(game, pulse, ox, oy, score, what):
+    """Hits targets until a hit is heard on the sink. The game reaches the
+    sound server in its own time (through wine's PulseAudio driver, later
+    on a busy machine), and a hit before that is not heard late, so hits go
+    on until one is heard. Returns the level heard, the hits it took and the
+    score label's pixels after the last one."""
+    hits = 0
+
+    def heard():
+        nonlocal score, hits
+        score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
+        hits += 1
+        time.sleep(0.5)
+        return pulse.loudest()[0] >= 1000 and pulse.loudest()[0]
+    return game.wait_for(what, heard, timeout=60), hits, score
 
 
 def sound_server(game_dir, _shots):
@@ -408,17 +423,7 @@ def sound_server(game_dir, _shots):
 
         pulse.restart()
         print("the sound server was restarted")
-        hits = 0
-
-        def heard_again():
-            # Each hit asks for a sound; the game finds the server again in
-            # its own time, so hits go on until one is heard.
-            nonlocal score, hits
-            score = label_pixels(hit_a_target(game, ox, oy, score), ox, oy)
-            hits += 1
-            time.sleep(0.5)
-            return pulse.loudest()[0] >= 1000 and pulse.loudest()[0]
-        level = game.wait_for("a hit heard after the server came back", heard_again, timeout=60)
+        level, hits, score = hit_until_heard(game, pulse, ox, oy, score, "a hit heard after the server came back")
         print("heard again after %d hits: %.0f" % (hits, level))
         key(game, "ctrl+x", to="Zintar")
         wait_for("the game to end", lambda: game.game.poll() is not None, 30)
