@@ -311,7 +311,8 @@ def web_game_section(out, doc, peer, misses):
     g, p = figures(doc), figures(peer)
     out.append("One whole game started and left alone, every sound switch on: each tick of the eight targets' "
                "timers, noted by the game just before the tick's handler. In a browser the game's timers are "
-               "the game's own timer source, woken by a browser timeout set to the earliest due time; the web peer (the same eight-timer schedule on "
+               "the game's own timer source, woken by a browser timeout set to the earliest due time, and in an animation frame "
+               "ahead of Qt's drawing when a tick falls due within it; the web peer (the same eight-timer schedule on "
                "setInterval, above) is their floor, measured in the same run. Deviation of the tick spacing from "
                "the interval, in ms. Goals: median and 99th percentile within the peer's.\n")
     if p is None:
