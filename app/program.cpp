@@ -17,15 +17,15 @@ void Program::StartUp() {
   Application& app = platform_.App();
   app.SetTitle(kApplicationTitle);
   app.CreateWindow(MainWindow::Layout(), main_.Handlers([this] { settings_.Load(); }, [this] { settings_.Save(); }),
-                   [this](Window& w) { windows_.Form1 = &w; });
+                   [this](Window& w) { windows_.mainWindow = &w; });
   // A session that may end saves the switches at once, as the main
   // window's destroy event does.
   app.OnSessionSave([this] { settings_.Keep(); });
-  app.CreateWindow(CreditsWindow::Layout(), credits_.Handlers(), [this](Window& w) { windows_.FLicensing = &w; });
-  app.CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.FAboutMe = &w; });
+  app.CreateWindow(CreditsWindow::Layout(), credits_.Handlers(), [this](Window& w) { windows_.creditsWindow = &w; });
+  app.CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.aboutWindow = &w; });
   app.CreateWindow(StatisticsWindow::Layout(), StatisticsWindow::Handlers(),
-                   [this](Window& w) { windows_.FStatistic = &w; });
-  report_ = std::make_unique<StatisticsReport>(state_, *windows_.Form1, *windows_.FStatistic);
+                   [this](Window& w) { windows_.statisticsWindow = &w; });
+  report_ = std::make_unique<StatisticsReport>(state_, *windows_.mainWindow, *windows_.statisticsWindow);
   main_.AttachGame([this] { report_->ShowGameStatistics(); });
 }
 

@@ -11,7 +11,7 @@ void SettingsStore::Load() {
   registry_->SetRootKey(RootKey::LocalMachine);
   if (!registry_->KeyExists(kSettingsKeyPath)) return;
   registry_->OpenKey(kSettingsKeyPath, true);
-  for (const char* name : kSwitches) windows_.Form1->Get<MenuItem>(name).SetChecked(registry_->ReadBool(name));
+  for (const char* name : kSwitches) windows_.mainWindow->Get<MenuItem>(name).SetChecked(registry_->ReadBool(name));
   registry_->OpenKey(kProcessorKeyPath, false);
   state_.CpuMHz = registry_->ReadInteger("~MHz");
 }
@@ -24,7 +24,7 @@ void SettingsStore::Save() {
 void SettingsStore::Keep() {
   if (!registry_) return;
   registry_->OpenKey(kSettingsKeyPath, true);
-  for (const char* name : kSwitches) registry_->WriteBool(name, windows_.Form1->Get<MenuItem>(name).Checked());
+  for (const char* name : kSwitches) registry_->WriteBool(name, windows_.mainWindow->Get<MenuItem>(name).Checked());
   registry_->CloseKey();
 }
 

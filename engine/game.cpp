@@ -69,20 +69,20 @@ std::int32_t PositionGenerator::RandomNext() {
   return static_cast<std::int32_t>((state_ >> 16) & 0x7FFFu);
 }
 
-GameControls GameControls::FromWindows(Window& form1, Window& fStatistic) {
+GameControls GameControls::FromWindows(Window& mainWindow, Window& statisticsWindow) {
   GameControls c;
   for (int k = 1; k <= kTargets; ++k) {
-    c.panel[k - 1] = &form1.Get<Control>("Panel" + std::to_string(k));
-    c.cycle[k - 1] = &form1.Get<Timer>(kCycleTimers[k - 1]);
+    c.targets[k - 1] = &mainWindow.Get<Control>("Panel" + std::to_string(k));
+    c.cycleTimers[k - 1] = &mainWindow.Get<Timer>(kCycleTimers[k - 1]);
   }
-  c.tweeker = &form1.Get<Timer>("Tweeker");
-  c.tweekerOn = &form1.Get<Timer>("TweekerON");
-  c.label2 = &form1.Get<TextControl>("Label2");
-  c.bstart = &form1.Get<Control>("Bstart");
-  c.soundCaptured = &form1.Get<MenuItem>("SoundCaptured");
-  c.soundReward = &form1.Get<MenuItem>("SoundReward");
-  c.soundMiss = &form1.Get<MenuItem>("SoundMiss");
-  c.statisticMemo1 = &fStatistic.Get<Memo>("Memo1");
+  c.launchTimer = &mainWindow.Get<Timer>("Tweeker");
+  c.levelPauseTimer = &mainWindow.Get<Timer>("TweekerON");
+  c.scoreLabel = &mainWindow.Get<TextControl>("Label2");
+  c.startPicture = &mainWindow.Get<Control>("Bstart");
+  c.hitSoundSwitch = &mainWindow.Get<MenuItem>("SoundCaptured");
+  c.rewardSoundSwitch = &mainWindow.Get<MenuItem>("SoundReward");
+  c.missSoundSwitch = &mainWindow.Get<MenuItem>("SoundMiss");
+  c.gameStartTimes = &statisticsWindow.Get<Memo>("Memo1");
   return c;
 }
 
@@ -103,45 +103,45 @@ void Game::BindHandlers(HandlerTable& table) {
 
 void Game::StartGame() {
   s_.PositionIndex = -1;
-  c_.statisticMemo1->Append(clock_.TimeText(clock_.TimeOfDay()));
-  c_.tweekerOn->SetInterval(1200);
+  c_.gameStartTimes->Append(clock_.TimeText(clock_.TimeOfDay()));
+  c_.levelPauseTimer->SetInterval(1200);
   s_.HitTimeLog[0] = CurrentStamp();
   s_.HitCount = 0;
   s_.MissCount = 0;
   s_.SpawnCount = 0;
   s_.Score = 0;
-  c_.label2->SetText("0 ");
+  c_.scoreLabel->SetText("0 ");
   s_.Level = 1;
   s_.NextTarget = 1;
-  c_.cycle[0]->SetInterval(GameState::StartInterval);
+  c_.cycleTimers[0]->SetInterval(GameState::StartInterval);
   for (int k = 1; k <= kTargets; ++k) {
     s_.Shrinking[k] = false;
     s_.StampPending[k] = true;
   }
-  c_.panel[0]->SetWidth(1);
-  c_.panel[0]->SetHeight(1);
-  c_.tweeker->SetEnabled(true);
-  c_.bstart->SetVisible(false);
+  c_.targets[0]->SetWidth(1);
+  c_.targets[0]->SetHeight(1);
+  c_.launchTimer->SetEnabled(true);
+  c_.startPicture->SetVisible(false);
 }
 
 void Game::LaunchNextTarget() {
   if (s_.NextTarget > s_.Level) {
-    c_.tweeker->SetEnabled(false);
+    c_.launchTimer->SetEnabled(false);
     return;
   }
   // NextTarget stays within 1 .. Level + 1 and Level within 1 .. 8, so the
   // launch always finds its target; at() turns a broken invariant into an
   // error box rather than a stray write.
   const auto i = static_cast<std::size_t>(s_.NextTarget - 1);
-  c_.panel.at(i)->SetVisible(true);
-  c_.cycle.at(i)->SetInterval(GameState::StartInterval);
-  c_.cycle.at(i)->SetEnabled(true);
+  c_.targets.at(i)->SetVisible(true);
+  c_.cycleTimers.at(i)->SetInterval(GameState::StartInterval);
+  c_.cycleTimers.at(i)->SetEnabled(true);
   s_.NextTarget = i32::Add(s_.NextTarget, 1);
 }
 
 void Game::EndLevelPause() {
-  c_.tweeker->SetEnabled(true);
-  c_.tweekerOn->SetEnabled(false);
+  c_.launchTimer->SetEnabled(true);
+  c_.levelPauseTimer->SetEnabled(false);
 }
 
 void Game::LogPosition(std::int32_t first, std::int32_t second) {
@@ -152,7 +152,7 @@ void Game::LogPosition(std::int32_t first, std::int32_t second) {
 }
 
 void Game::TickTarget(int k) {
-  Control& pic = *c_.panel[static_cast<std::size_t>(k - 1)];
+  Control& pic = *c_.targets[static_cast<std::size_t>(k - 1)];
   if (!s_.Shrinking[k]) {
     if (s_.StampPending[k]) {
       s_.StampPending[k] = false;
@@ -181,8 +181,8 @@ void Game::TickTarget(int k) {
 }
 
 void Game::Respawn(int k) {
-  Control& pic = *c_.panel[static_cast<std::size_t>(k - 1)];
-  Timer& timer = *c_.cycle[static_cast<std::size_t>(k - 1)];
+  Control& pic = *c_.targets[static_cast<std::size_t>(k - 1)];
+  Timer& timer = *c_.cycleTimers[static_cast<std::size_t>(k - 1)];
   s_.StampPending[k] = true;
   s_.Shrinking[k] = false;
   s_.SpawnCount = i32::Add(s_.SpawnCount, 1);
@@ -207,20 +207,20 @@ void Game::Respawn(int k) {
 }
 
 void Game::Retire(int k) {
-  c_.cycle[static_cast<std::size_t>(k - 1)]->SetEnabled(false);
-  c_.panel[static_cast<std::size_t>(k - 1)]->SetVisible(false);
+  c_.cycleTimers[static_cast<std::size_t>(k - 1)]->SetEnabled(false);
+  c_.targets[static_cast<std::size_t>(k - 1)]->SetVisible(false);
   if (s_.Level == k) {
     s_.Level = i32::Add(s_.Level, 1);
     s_.NextTarget = 1;
-    c_.tweekerOn->SetInterval(c_.tweekerOn->Interval() + 200);
-    c_.tweekerOn->SetEnabled(true);
+    c_.levelPauseTimer->SetInterval(c_.levelPauseTimer->Interval() + 200);
+    c_.levelPauseTimer->SetEnabled(true);
   }
 }
 
 void Game::GameOver() {
-  c_.bstart->SetVisible(true);
-  for (Timer* t : c_.cycle) t->SetEnabled(false);
-  for (Control* p : c_.panel) p->SetVisible(false);
+  c_.startPicture->SetVisible(true);
+  for (Timer* t : c_.cycleTimers) t->SetEnabled(false);
+  for (Control* p : c_.targets) p->SetVisible(false);
   if (showGameStatistics_) showGameStatistics_();
 }
 
@@ -232,9 +232,9 @@ void Game::HitTarget(int k) {
     s_.HitTimeLog[slot] = s;
     s_.ReactionLog[slot] = i32::Sub(s, s_.AppearStamp[k]);
   }
-  c_.panel[static_cast<std::size_t>(k - 1)]->SetVisible(false);
+  c_.targets[static_cast<std::size_t>(k - 1)]->SetVisible(false);
   s_.Score = i32::Add(s_.Score, 1);
-  c_.label2->SetText(k == 3 ? IntToStr(s_.Score) : IntToStr(s_.Score) + " ");
+  c_.scoreLabel->SetText(k == 3 ? IntToStr(s_.Score) : IntToStr(s_.Score) + " ");
   PlayHitSound();
 }
 
@@ -244,8 +244,8 @@ void Game::CountMiss() {
 }
 
 void Game::PlayHitSound() {
-  if (!c_.soundCaptured->Checked()) return;
-  if (!c_.soundReward->Checked()) {
+  if (!c_.hitSoundSwitch->Checked()) return;
+  if (!c_.rewardSoundSwitch->Checked()) {
     sound_.Play(kHitWav, kPlay);
     return;
   }
@@ -254,7 +254,7 @@ void Game::PlayHitSound() {
 }
 
 void Game::PlayMissSound() {
-  if (c_.soundMiss->Checked()) sound_.Play(kMissWav, kPlay);
+  if (c_.missSoundSwitch->Checked()) sound_.Play(kMissWav, kPlay);
 }
 
 }  // namespace zintar

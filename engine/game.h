@@ -32,19 +32,19 @@ class PositionGenerator {
 // The controls of the main window and of the statistics window that the
 // engine writes, and the switches it reads.
 struct GameControls {
-  std::array<Control*, kTargets> panel{};  // Panel1 .. Panel8
-  std::array<Timer*, kTargets> cycle{};    // size, size2 .. size8
-  Timer* tweeker = nullptr;
-  Timer* tweekerOn = nullptr;
-  TextControl* label2 = nullptr;
-  Control* bstart = nullptr;
-  MenuItem* soundCaptured = nullptr;
-  MenuItem* soundReward = nullptr;
-  MenuItem* soundMiss = nullptr;
-  Memo* statisticMemo1 = nullptr;  // FStatistic's Memo1: one line per game start
+  std::array<Control*, kTargets> targets{};    // Panel1 .. Panel8
+  std::array<Timer*, kTargets> cycleTimers{};  // size, size2 .. size8
+  Timer* launchTimer = nullptr;                // Tweeker: the launch sequencer
+  Timer* levelPauseTimer = nullptr;            // TweekerON: the pause between levels
+  TextControl* scoreLabel = nullptr;           // Label2
+  Control* startPicture = nullptr;             // Bstart
+  MenuItem* hitSoundSwitch = nullptr;          // SoundCaptured
+  MenuItem* rewardSoundSwitch = nullptr;       // SoundReward
+  MenuItem* missSoundSwitch = nullptr;         // SoundMiss
+  Memo* gameStartTimes = nullptr;              // the statistics window's Memo1: one line per game start
 
   // Looks every control up by its design name.
-  static GameControls FromWindows(Window& form1, Window& fStatistic);
+  static GameControls FromWindows(Window& mainWindow, Window& statisticsWindow);
 };
 
 class Game {

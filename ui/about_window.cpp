@@ -68,8 +68,8 @@ HandlerTable AboutWindow::Handlers() {
   };
 }
 
-void AboutWindow::MakeTranslucent() { windows_.FAboutMe->SetAlphaBlendValue(220); }
+void AboutWindow::MakeTranslucent() { windows_.aboutWindow->SetAlphaBlendValue(220); }
 
-void AboutWindow::Close() { windows_.FAboutMe->Close(); }
+void AboutWindow::Close() { windows_.aboutWindow->Close(); }
 
 }  // namespace zintar

@@ -36,6 +36,6 @@ HandlerTable CreditsWindow::Handlers() {
   };
 }
 
-void CreditsWindow::Close() { windows_.FLicensing->Close(); }
+void CreditsWindow::Close() { windows_.creditsWindow->Close(); }
 
 }  // namespace zintar

@@ -33,26 +33,26 @@ HandlerTable MainWindow::Handlers(Handler loadSettings, Handler saveSettings) {
 }
 
 void MainWindow::AttachGame(std::function<void()> showGameStatistics) {
-  game_.Attach(GameControls::FromWindows(*windows_.Form1, *windows_.FStatistic));
+  game_.Attach(GameControls::FromWindows(*windows_.mainWindow, *windows_.statisticsWindow));
   game_.SetShowGameStatistics(std::move(showGameStatistics));
 }
 
 void MainWindow::GreetWithCredits() {
-  Window& main = *windows_.Form1;
-  Window& credits = *windows_.FLicensing;
+  Window& main = *windows_.mainWindow;
+  Window& credits = *windows_.creditsWindow;
   credits.SetLeft(main.Left() + (main.Width() - credits.Width()) / 2);
   credits.SetTop(main.Top() + (main.Height() - credits.Height()) / 2);
   credits.ShowModal();
 }
 
-void MainWindow::Quit() { windows_.Form1->Close(); }
+void MainWindow::Quit() { windows_.mainWindow->Close(); }
 
-void MainWindow::ShowStatisticsWindow() { ShowModalOnCorner(*windows_.FStatistic, *windows_.Form1); }
+void MainWindow::ShowStatisticsWindow() { ShowModalOnCorner(*windows_.statisticsWindow, *windows_.mainWindow); }
 
 void MainWindow::ShowAboutWindow() {
-  Window& about = *windows_.FAboutMe;
-  about.SetLeft(windows_.Form1->Left() + 170);
-  about.SetTop(windows_.Form1->Top() + 200);
+  Window& about = *windows_.aboutWindow;
+  about.SetLeft(windows_.mainWindow->Left() + 170);
+  about.SetTop(windows_.mainWindow->Top() + 200);
   about.ShowModal();
 }
 
@@ -60,12 +60,12 @@ void MainWindow::ShowAboutWindow() {
 // together from their own states, whatever the check mark says.
 void MainWindow::ToggleTransparency() {
   if (state_.CpuMHz <= 500) return;
-  windows_.Form1->SetAlphaBlend(!windows_.Form1->AlphaBlend());
-  windows_.FStatistic->SetAlphaBlend(!windows_.FStatistic->AlphaBlend());
+  windows_.mainWindow->SetAlphaBlend(!windows_.mainWindow->AlphaBlend());
+  windows_.statisticsWindow->SetAlphaBlend(!windows_.statisticsWindow->AlphaBlend());
 }
 
 void MainWindow::ToggleMenuBar() {
-  Window& main = *windows_.Form1;
+  Window& main = *windows_.mainWindow;
   MenuItem& game = main.Get<MenuItem>("N1");
   main.SetHeight(game.Visible() ? main.Height() - kMenuBarHeight : main.Height() + kMenuBarHeight);
   for (const char* name : {"MenuSound", "N1", "N2", "N3", "N7"}) {
@@ -75,7 +75,7 @@ void MainWindow::ToggleMenuBar() {
 }
 
 void MainWindow::ToggleTitleBar() {
-  Window& main = *windows_.Form1;
+  Window& main = *windows_.mainWindow;
   if (main.GetBorderStyle() == BorderStyle::None) {
     main.SetHeight(main.Height() + kTitleBarHeight);
     main.SetBorderStyle(BorderStyle::Single);

@@ -8,10 +8,10 @@
 namespace zintar {
 
 struct WindowSet {
-  Window* Form1 = nullptr;       // the main window, where the game is played
-  Window* FLicensing = nullptr;  // the credits window
-  Window* FAboutMe = nullptr;    // the about window
-  Window* FStatistic = nullptr;  // the statistics window
+  Window* mainWindow = nullptr;        // Form1: where the game is played
+  Window* creditsWindow = nullptr;     // FLicensing
+  Window* aboutWindow = nullptr;       // FAboutMe
+  Window* statisticsWindow = nullptr;  // FStatistic
 };
 
 }  // namespace zintar

@@ -56,9 +56,9 @@ class MainWindowTest : public ::testing::Test {
     mainWindow_ = std::make_unique<MainWindow>(*platform_, state_, windows_);
     HandlerTable handlers = mainWindow_->Handlers([] {}, [] {});
     handlers["FormActivate"] = [] {};
-    platform_->CreateWindow(MainWindow::Layout(), std::move(handlers), [this](Window& w) { windows_.Form1 = &w; });
+    platform_->CreateWindow(MainWindow::Layout(), std::move(handlers), [this](Window& w) { windows_.mainWindow = &w; });
     platform_->CreateWindow(StatisticsWindow::Layout(), StatisticsWindow::Handlers(),
-                            [this](Window& w) { windows_.FStatistic = &w; });
+                            [this](Window& w) { windows_.statisticsWindow = &w; });
     mainWindow_->AttachGame([] {});
     main_ = platform_->FindWindow("Form1");
     main_->ShowNormal();

@@ -21,8 +21,8 @@ class AboutWindowTest : public MainWindowTest {
     credits_ = std::make_unique<CreditsWindow>(windows_);
     about_ = std::make_unique<AboutWindow>(windows_);
     platform_->CreateWindow(CreditsWindow::Layout(), credits_->Handlers(),
-                            [this](Window& w) { windows_.FLicensing = &w; });
-    platform_->CreateWindow(AboutWindow::Layout(), about_->Handlers(), [this](Window& w) { windows_.FAboutMe = &w; });
+                            [this](Window& w) { windows_.creditsWindow = &w; });
+    platform_->CreateWindow(AboutWindow::Layout(), about_->Handlers(), [this](Window& w) { windows_.aboutWindow = &w; });
   }
 
   QtWindow& About() { return *platform_->FindWindow("FAboutMe"); }

@@ -86,7 +86,7 @@ class MenuTest : public MainWindowTest {
     QApplication::sendEvent(w, &release);
     return override.isAccepted();
   }
-  std::size_t StartLines() { return windows_.FStatistic->Get<Memo>("Memo1").Lines().size(); }
+  std::size_t StartLines() { return windows_.statisticsWindow->Get<Memo>("Memo1").Lines().size(); }
   bool Shown(const char* item) { return Main().Item(item)->Action()->isVisible(); }
 };
 
@@ -140,7 +140,7 @@ TEST_F(MenuTest, ShortcutsFireOnceWithTheMenuBarHidden) {
 }
 
 TEST_F(MenuTest, ShortcutsDoNotFireWhileAWindowIsShownModally) {
-  Window& stat = *windows_.FStatistic;
+  Window& stat = *windows_.statisticsWindow;
   const std::size_t lines = StartLines();
   bool shownModally = false;
   QTimer::singleShot(150, [&] {
@@ -197,7 +197,7 @@ TEST_F(MenuTest, TransparencyNeedsAFastProcessor) {
   Press(Qt::Key_B);
   EXPECT_FALSE(Main().Item("BendForm")->Checked());
   EXPECT_TRUE(Main().AlphaBlend());
-  EXPECT_TRUE(windows_.FStatistic->AlphaBlend());
+  EXPECT_TRUE(windows_.statisticsWindow->AlphaBlend());
   EXPECT_NEAR(Main().Form()->windowOpacity(), 220.0 / 255, 0.01);
   Press(Qt::Key_B);
   EXPECT_FALSE(Main().AlphaBlend());
@@ -235,7 +235,7 @@ class HiddenMenuTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    platform_->CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.FAboutMe = &w; });
+    platform_->CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.aboutWindow = &w; });
   }
   // Presses the key, which opens a window modally; notes where it stands
   // while shown, then closes it.
@@ -263,14 +263,14 @@ TEST_F(HiddenMenuTest, EveryShortcutActsWithTheMenuBarHidden) {
   ASSERT_FALSE(Shown("N7"));
   ASSERT_FALSE(Shown("N3"));
 
-  EXPECT_EQ(OpensModally(Qt::Key_S, *windows_.FStatistic), QPoint(0, 0));
-  EXPECT_EQ(OpensModally(Qt::Key_F1, *windows_.FAboutMe), QPoint(170, 200));
+  EXPECT_EQ(OpensModally(Qt::Key_S, *windows_.statisticsWindow), QPoint(0, 0));
+  EXPECT_EQ(OpensModally(Qt::Key_F1, *windows_.aboutWindow), QPoint(170, 200));
 
   state_.CpuMHz = 2000;
   Press(Qt::Key_B);
   EXPECT_TRUE(Main().Item("BendForm")->Checked());
   EXPECT_TRUE(Main().AlphaBlend());
-  EXPECT_TRUE(windows_.FStatistic->AlphaBlend());
+  EXPECT_TRUE(windows_.statisticsWindow->AlphaBlend());
   EXPECT_NEAR(Main().Form()->windowOpacity(), 220.0 / 255, 0.01);
 
   const int height = Main().Height();
@@ -345,7 +345,7 @@ class LayoutTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    platform_->CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.FAboutMe = &w; });
+    platform_->CreateWindow(AboutWindow::Layout(), about_.Handlers(), [this](Window& w) { windows_.aboutWindow = &w; });
     for (const MenuItemDesign& m : MainWindow::Layout().menu) {
       QAction* a = Main().Item(m.name)->Action();
       QObject::connect(a, &QAction::triggered, [this, name = m.name] { ++fired_[name]; });
@@ -357,7 +357,7 @@ class LayoutTest : public MenuTest {
     fired_.clear();
     if (s.keyCode == kLatin[5].keyCode || s.keyCode == kLatin[6].keyCode)  // Ctrl+S and F1 open a window modally
       QTimer::singleShot(150, [this] {
-        for (Window* w : {windows_.FStatistic, windows_.FAboutMe})
+        for (Window* w : {windows_.statisticsWindow, windows_.aboutWindow})
           if (w->Showing()) w->Close();
       });
     if (qtKeys) {

@@ -329,9 +329,9 @@ class RecordingWindow final : public Window {
 
 TEST(ReportOrder, WritesGoOutInTheGamesOrder) {
   std::vector<std::string> log, unused;
-  RecordingWindow form1(unused), window(log);
-  form1.SetLeft(193);
-  form1.SetTop(110);
+  RecordingWindow mainWindow(unused), window(log);
+  mainWindow.SetLeft(193);
+  mainWindow.SetTop(110);
   GameState s;
   s.HitTimeLog[0] = 1000;
   s.HitTimeLog[1] = 1005;
@@ -341,7 +341,7 @@ TEST(ReportOrder, WritesGoOutInTheGamesOrder) {
   s.HitCount = s.Score = 2;
   s.MissCount = 1;
   s.SpawnCount = 3;
-  StatisticsReport(s, form1, window).ShowGameStatistics();
+  StatisticsReport(s, mainWindow, window).ShowGameStatistics();
 
   const std::vector<std::string> expected = {
       // The lists: each hit's stamp, then its reaction.

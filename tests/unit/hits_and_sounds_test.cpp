@@ -203,7 +203,7 @@ TEST_F(SoundSwitches, HitsPastTheLastLogSlotCountButAreNotLogged) {
     EXPECT_EQ(state().Score, 250);
     EXPECT_EQ(state().LoggedHits(), 249);
     EXPECT_EQ(state().HitTimeLog[249], 12345);
-    EXPECT_EQ(form1().Get<TextControl>("Label2").Text(), "250 ");
+    EXPECT_EQ(mainWindow().Get<TextControl>("Label2").Text(), "250 ");
     EXPECT_EQ(platform().Sounds().back().path, kHit);
   });
   EXPECT_EQ(platform().Errors(), std::vector<std::string>{});
@@ -215,7 +215,7 @@ TEST_F(SoundSwitches, RespawnsPastTheLastPositionEntryStillPlaceTheTarget) {
   RunOnIdleGame([&] {
     state().PositionIndex = GameState::kPositionSlots - 1;
     const auto lastEntry = state().PositionLog.back();
-    Control& p = form1().Get<Control>("Panel2");
+    Control& p = mainWindow().Get<Control>("Panel2");
     state().Shrinking[2] = true;
     p.SetWidth(2);
     p.SetHeight(2);

@@ -148,10 +148,10 @@ TEST_F(AboutCommand, F1ShowsTheAboutWindowModallyAt170And200) {
         [&] {
           Window& about = window("FAboutMe");
           shown = about.Showing();
-          left = about.Left() - form1().Left();
-          top = about.Top() - form1().Top();
+          left = about.Left() - mainWindow().Left();
+          top = about.Top() - mainWindow().Top();
         }},
-       {350, [&] { startShown = form1().Get<Control>("Bstart").Visible(); }}});
+       {350, [&] { startShown = mainWindow().Get<Control>("Bstart").Visible(); }}});
   EXPECT_TRUE(shown);
   EXPECT_EQ(left, 170);
   EXPECT_EQ(top, 200);
@@ -177,11 +177,11 @@ TEST_F(StoredTransparency, CtrlBFlipsBothWindowsFromOpaqueWhateverTheMark) {
   std::vector<Seen> seen;
   auto look = [&](std::int64_t t) {
     return testing::RunStep{t, [this, t, &seen] {
-                              seen.push_back({t, form1().Get<MenuItem>("BendForm").Checked(), form1().AlphaBlend(),
+                              seen.push_back({t, mainWindow().Get<MenuItem>("BendForm").Checked(), mainWindow().AlphaBlend(),
                                               window("FStatistic").AlphaBlend(), window("FAboutMe").AlphaBlend(),
                                               window("FLicensing").AlphaBlend()});
                               EXPECT_EQ(window("FAboutMe").AlphaBlendValue(), 220) << t;
-                              EXPECT_EQ(form1().AlphaBlendValue(), 220) << t;
+                              EXPECT_EQ(mainWindow().AlphaBlendValue(), 220) << t;
                               EXPECT_EQ(window("FStatistic").AlphaBlendValue(), 220) << t;
                             }};
   };

@@ -68,9 +68,9 @@ class ProgramFixture : public ::testing::Test {
     ExpectWindowsAlive();
     return *platform_->FindWindow(name);
   }
-  Window& form1() { return window("Form1"); }
+  Window& mainWindow() { return window("Form1"); }
   sim::SimPlatform& platform() { return *platform_; }
-  void Check(const char* item, bool on) { form1().Get<MenuItem>(item).SetChecked(on); }
+  void Check(const char* item, bool on) { mainWindow().Get<MenuItem>(item).SetChecked(on); }
 
  private:
   void ExpectWindowsAlive() {
