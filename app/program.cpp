@@ -26,7 +26,7 @@ void Program::StartUp() {
   app.CreateWindow(StatisticsWindow::Layout(), StatisticsWindow::Handlers(),
                    [this](Window& w) { windows_.statisticsWindow = &w; });
   report_ = std::make_unique<StatisticsReport>(state_, *windows_.mainWindow, *windows_.statisticsWindow);
-  main_.AttachGame([this] { report_->ShowGameStatistics(); });
+  main_.AttachGame([this] { report_->ShowGameStatistics(); }, [this] { report_->ShowWindow(); });
 }
 
 int Program::Run() {

@@ -41,10 +41,4 @@ void WindowHandlers::Run(std::string_view name, Application& app) const {
   if (it != table_.end()) RunGuarded(it->second, app);
 }
 
-void ShowModalOnCorner(Window& window, const Window& over) {
-  window.SetLeft(over.Left());
-  window.SetTop(over.Top());
-  window.ShowModal();
-}
-
 }  // namespace zintar

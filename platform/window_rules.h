@@ -116,11 +116,6 @@ bool MenuBarShown(const Items& items) {
   return false;
 }
 
-// Places a window with its top-left corner on another's and shows it
-// modally; returns when the player closes it. The statistics window opens
-// so over the main window, from the end-of-game report and from the menu.
-void ShowModalOnCorner(Window& window, const Window& over);
-
 // The end of the run: windows go in the reverse order of their creation,
 // so the main window, made first, goes last. Each is hidden, then its
 // destroy event runs.

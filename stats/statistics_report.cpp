@@ -7,7 +7,6 @@
 
 #include "engine/arith.h"
 #include "platform/text.h"
-#include "platform/window_rules.h"
 #include "stats/analysis.h"
 
 namespace zintar {
@@ -84,8 +83,10 @@ void StatisticsReport::ShowGameStatistics() {
   ShowCapturing();
   ShowReaction();
   ShowActionRate();
-  ShowModalOnCorner(window_, main_);
+  ShowWindow();
 }
+
+void StatisticsReport::ShowWindow() { StatisticsWindow::ShowOver(window_, main_); }
 
 void StatisticsReport::ShowAccuracy() {
   const PercentPair accuracy = AccuracyOf(state_.Score, state_.MissCount);

@@ -26,6 +26,9 @@ class StatisticsReport {
   // The whole report, ending with the window shown modally; returns when
   // the player closes it.
   void ShowGameStatistics();
+  // The statistics window as the last report left it, over the main window
+  // and modal; returns when the player closes it.
+  void ShowWindow();
 
   // Click accuracy: EditIn, EditOut and their bars.
   void ShowAccuracy();

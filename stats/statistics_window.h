@@ -52,6 +52,10 @@ class StatisticsWindow {
  public:
   static const WindowDesign& Layout();
   static HandlerTable Handlers() { return {}; }
+  // Places the statistics window with its top-left corner on the main
+  // window's and shows it modally; returns when the player closes it. The
+  // window opens so at the end of a game and from the menu.
+  static void ShowOver(Window& statisticsWindow, const Window& mainWindow);
 };
 
 }  // namespace zintar

@@ -3,8 +3,6 @@
 
 #include "ui/main_window.h"
 
-#include "platform/window_rules.h"
-
 namespace zintar {
 
 namespace {
@@ -32,9 +30,10 @@ HandlerTable MainWindow::Handlers(Handler loadSettings, Handler saveSettings) {
   return t;
 }
 
-void MainWindow::AttachGame(std::function<void()> showGameStatistics) {
+void MainWindow::AttachGame(std::function<void()> showGameStatistics, std::function<void()> showStatisticsWindow) {
   game_.Attach(GameControls::FromWindows(*windows_.mainWindow, *windows_.statisticsWindow));
   game_.SetShowGameStatistics(std::move(showGameStatistics));
+  showStatisticsWindow_ = std::move(showStatisticsWindow);
 }
 
 void MainWindow::GreetWithCredits() {
@@ -47,7 +46,9 @@ void MainWindow::GreetWithCredits() {
 
 void MainWindow::Quit() { windows_.mainWindow->Close(); }
 
-void MainWindow::ShowStatisticsWindow() { ShowModalOnCorner(*windows_.statisticsWindow, *windows_.mainWindow); }
+void MainWindow::ShowStatisticsWindow() {
+  if (showStatisticsWindow_) showStatisticsWindow_();
+}
 
 void MainWindow::ShowAboutWindow() {
   Window& about = *windows_.aboutWindow;

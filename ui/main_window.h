@@ -26,8 +26,10 @@ class MainWindow {
   HandlerTable Handlers(Handler loadSettings, Handler saveSettings);
 
   // Wires the engine to the main window's and the statistics window's
-  // controls; runs once all four windows exist.
-  void AttachGame(std::function<void()> showGameStatistics);
+  // controls; runs once all four windows exist. showGameStatistics is the
+  // end-of-game report, showStatisticsWindow what the menu opens: the
+  // statistics window as the last report left it.
+  void AttachGame(std::function<void()> showGameStatistics, std::function<void()> showStatisticsWindow);
 
   Game& GetGame() { return game_; }
 
@@ -36,8 +38,8 @@ class MainWindow {
   void GreetWithCredits();
   // "Выход": closes the main window, which ends the program.
   void Quit();
-  // "окно статистики": the last report again, its top-left corner on the
-  // main window's.
+  // "окно статистики": the last report again, as the statistics window
+  // places itself.
   void ShowStatisticsWindow();
   // "о нас": the about window at +170, +200 from the main window's corner.
   void ShowAboutWindow();
@@ -53,6 +55,7 @@ class MainWindow {
   WindowSet& windows_;
   GameState& state_;
   Game game_;
+  std::function<void()> showStatisticsWindow_;
 };
 
 }  // namespace zintar

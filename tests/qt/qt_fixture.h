@@ -59,7 +59,8 @@ class MainWindowTest : public ::testing::Test {
     platform_->CreateWindow(MainWindow::Layout(), std::move(handlers), [this](Window& w) { windows_.mainWindow = &w; });
     platform_->CreateWindow(StatisticsWindow::Layout(), StatisticsWindow::Handlers(),
                             [this](Window& w) { windows_.statisticsWindow = &w; });
-    mainWindow_->AttachGame([] {});
+    mainWindow_->AttachGame([] {},
+                            [this] { StatisticsWindow::ShowOver(*windows_.statisticsWindow, *windows_.mainWindow); });
     main_ = platform_->FindWindow("Form1");
     main_->ShowNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_->Form()));

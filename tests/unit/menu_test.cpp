@@ -163,6 +163,34 @@ TEST_F(AboutCommand, F1ShowsTheAboutWindowModallyAt170And200) {
   EXPECT_EQ(log[3].t, 300);
 }
 
+// "окно статистики" opens the statistics window with its top-left corner on
+// the main window's, wherever the main window has been moved.
+class StatisticsCommand : public ProgramFixture {};
+
+TEST_F(StatisticsCommand, CtrlSShowsTheStatisticsWindowOnTheMainWindowsCorner) {
+  int left = 0, top = 0;
+  bool shown = false;
+  Run("at 0 close\nat 100 key Ctrl+S\nat 200 close\nend 300\n", {{50,
+                                                                  [&] {
+                                                                    mainWindow().SetLeft(311);
+                                                                    mainWindow().SetTop(257);
+                                                                  }},
+                                                                 {150, [&] {
+                                                                    Window& statistics = window("FStatistic");
+                                                                    shown = statistics.Showing();
+                                                                    left = statistics.Left();
+                                                                    top = statistics.Top();
+                                                                  }}});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(left, 311);
+  EXPECT_EQ(top, 257);
+  const auto& log = platform().ModalLog();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2].window, "FStatistic");
+  EXPECT_EQ(log[2].t, 100);
+  EXPECT_EQ(log[3].t, 200);
+}
+
 // "прозрачность" loaded as on, on a processor above 500 MHz: the windows
 // start opaque whatever the mark; each Ctrl+B flips the mark and both
 // windows together. The about window is translucent and the credits window
@@ -177,9 +205,9 @@ TEST_F(StoredTransparency, CtrlBFlipsBothWindowsFromOpaqueWhateverTheMark) {
   std::vector<Seen> seen;
   auto look = [&](std::int64_t t) {
     return testing::RunStep{t, [this, t, &seen] {
-                              seen.push_back({t, mainWindow().Get<MenuItem>("BendForm").Checked(), mainWindow().AlphaBlend(),
-                                              window("FStatistic").AlphaBlend(), window("FAboutMe").AlphaBlend(),
-                                              window("FLicensing").AlphaBlend()});
+                              seen.push_back({t, mainWindow().Get<MenuItem>("BendForm").Checked(),
+                                              mainWindow().AlphaBlend(), window("FStatistic").AlphaBlend(),
+                                              window("FAboutMe").AlphaBlend(), window("FLicensing").AlphaBlend()});
                               EXPECT_EQ(window("FAboutMe").AlphaBlendValue(), 220) << t;
                               EXPECT_EQ(mainWindow().AlphaBlendValue(), 220) << t;
                               EXPECT_EQ(window("FStatistic").AlphaBlendValue(), 220) << t;
