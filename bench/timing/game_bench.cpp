@@ -27,7 +27,7 @@
 #include "tools/sim/sim_runner.h"
 #ifdef ZINTAR_BENCH_LINUX
 #include "bench/timing/alloc_count.h"
-#include "tools/audio/monitor_recorder.h"
+#include "tests/audio/monitor_recorder.h"
 #endif
 
 namespace zintar::bench {

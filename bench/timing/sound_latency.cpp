@@ -7,7 +7,7 @@
 
 #include "platform/qt/sound/qt_sound.h"
 #include "platform/qt/sound/qt_sound_files.h"
-#include "tools/audio/monitor_recorder.h"
+#include "tests/audio/monitor_recorder.h"
 
 namespace zintar::bench {
 namespace {

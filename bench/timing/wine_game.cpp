@@ -14,7 +14,7 @@
 
 #include "bench/timing/bench_system.h"
 #include "bench/timing/sound_latency.h"
-#include "tools/audio/monitor_recorder.h"
+#include "tests/audio/monitor_recorder.h"
 
 extern char** environ;
 

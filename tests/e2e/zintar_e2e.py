@@ -24,8 +24,8 @@ import sys
 import tempfile
 import time
 
-TOOLS_AUDIO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "audio")
-sys.path.insert(0, TOOLS_AUDIO)
+TEST_AUDIO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "audio")
+sys.path.insert(0, TEST_AUDIO)
 from pipewire_server import stop  # noqa: E402
 
 CLIENT_W, CLIENT_H = 641, 526
@@ -713,7 +713,7 @@ def flip_and_exit(game):
 # A private sound server.
 
 RATE = 44100
-PIPEWIRE_SERVER = os.path.join(TOOLS_AUDIO, "pipewire_server.py")
+PIPEWIRE_SERVER = os.path.join(TEST_AUDIO, "pipewire_server.py")
 
 
 class SoundServer:

@@ -20,7 +20,7 @@
 
 #include "qt_fixture.h"
 #include "sound_folder.h"
-#include "tools/audio/monitor_recorder.h"
+#include "tests/audio/monitor_recorder.h"
 
 namespace zintar::qt::testing {
 namespace {
@@ -41,7 +41,7 @@ void PrintTo(ServerKind kind, std::ostream* os) { *os << ServerName(kind); }
 // runtime folder of its own, on which this process's audio plays. It can be
 // killed, stalled and started again on the same socket, as a player's
 // session does to its sound server. PipeWire runs as a stack of servers
-// (tools/audio/pipewire_server.py): killing it kills them all at once, and
+// (tests/audio/pipewire_server.py): killing it kills them all at once, and
 // it counts as started only once a tone played to its default sink is heard
 // on the null sink's monitor. The servers are killed with this process,
 // however it ends.

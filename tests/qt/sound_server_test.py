@@ -3,7 +3,7 @@
 
 A PipeWire server whose session manager links nothing runs, takes clients
 and lists its null sink, yet every stream stays unlinked and a recording of
-the sink's monitor gets nothing. tools/audio/pipewire_server.py must not
+the sink's monitor gets nothing. tests/audio/pipewire_server.py must not
 call such a server ready: here its wireplumber is a stand-in that only
 waits, and the server must give up with that reason within its deadline,
 leaving no server of its stack running.
@@ -20,8 +20,7 @@ import sys
 import tempfile
 import time
 
-SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "audio",
-                      "pipewire_server.py")
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "audio", "pipewire_server.py")
 SKIP = 77
 
 

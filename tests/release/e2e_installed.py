@@ -14,7 +14,7 @@
 Either way the game starts in an empty folder, under Xvfb and openbox, with
 the hit sounds switched on in its settings and a private sound server with a
 null sink as its audio device: PulseAudio (the default), or PipeWire with
-wireplumber and pipewire-pulse (tools/audio/pipewire_server.py). The test
+wireplumber and pipewire-pulse (tests/audio/pipewire_server.py). The test
 closes the credits, starts a game, hits a target and checks that the hit
 sound was heard on the sink: the installed game found its installed sounds
 and played them on that server. With `none` there is no sound server at all:

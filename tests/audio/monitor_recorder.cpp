@@ -1,6 +1,6 @@
 // The null sink's monitor, recorded with parec and timed chunk by chunk.
 
-#include "tools/audio/monitor_recorder.h"
+#include "tests/audio/monitor_recorder.h"
 
 #include <signal.h>
 #include <spawn.h>
