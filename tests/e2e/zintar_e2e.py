@@ -7,7 +7,10 @@ show, a private sound server whose null sink is recorded, and a whole game
 played to the statistics window.
 
 Each test imports this module and no other test; a test's own checks stay
-in its own script. Uses xvfb, openbox, wmctrl, xdotool, xprop and xwininfo
+in its own script. CTest puts this folder and tests/audio/ (the private
+PipeWire server) on each such test's Python path (zintar_python_helpers in
+tests/CMakeLists.txt); run by hand, a test needs
+PYTHONPATH=tests/e2e:tests/audio. Uses xvfb, openbox, wmctrl, xdotool, xprop and xwininfo
 (x11-utils) and imagemagick.
 """
 
@@ -24,9 +27,8 @@ import sys
 import tempfile
 import time
 
-TEST_AUDIO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "audio")
-sys.path.insert(0, TEST_AUDIO)
-from pipewire_server import stop  # noqa: E402
+import pipewire_server
+from pipewire_server import stop
 
 CLIENT_W, CLIENT_H = 641, 526
 SCREEN = (1024, 768)
@@ -713,7 +715,7 @@ def flip_and_exit(game):
 # A private sound server.
 
 RATE = 44100
-PIPEWIRE_SERVER = os.path.join(TEST_AUDIO, "pipewire_server.py")
+PIPEWIRE_SERVER = pipewire_server.__file__
 
 
 class SoundServer:

@@ -21,8 +21,7 @@ display.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (OK_PICTURE, check_about, frame_extents, green_pixels, is_black,  # noqa: E402
+from zintar_e2e import (OK_PICTURE, check_about, frame_extents, green_pixels, is_black,
                         ok_picture_missing, outer, run, still_shown)
 
 

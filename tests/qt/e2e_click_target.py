@@ -19,8 +19,7 @@ exits non-zero on any failure and always ends its game and display.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (CLIENT_H, CLIENT_W, blue_target, check_frame, fail, hit_a_target,  # noqa: E402
+from zintar_e2e import (CLIENT_H, CLIENT_W, blue_target, check_frame, fail, hit_a_target,
                         label_pixels, run, wait_main_window)
 
 def play(game, shots):

@@ -48,8 +48,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, SOCKET, XWaylandDesktop,  # noqa: E402
+from zintar_e2e import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, SOCKET, XWaylandDesktop,
                         about_problem, die_with_parent, fail, flip_and_exit, hit_a_target,
                         label_pixels, on_xwayland, outer, placed, run, stacking, start_xvfb,
                         wait_for, wait_main_window, xprop)

@@ -23,8 +23,7 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (CLIENT_H, active, blue_target, die_with_parent, fail, frame_extents,  # noqa: E402
+from zintar_e2e import (CLIENT_H, active, blue_target, die_with_parent, fail, frame_extents,
                         outer, run, settings, wait_for)
 
 LAYOUTS = ("us", "ru,us", "ru")

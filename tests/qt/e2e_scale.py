@@ -18,8 +18,7 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (CLIENT_H, CLIENT_W, Game, active, check_frame, fail, is_blue, run,  # noqa: E402
+from zintar_e2e import (CLIENT_H, CLIENT_W, Game, active, check_frame, fail, is_blue, run,
                         wait_for)
 
 SCALE = 1.5

@@ -13,11 +13,9 @@ there as statistics-N-NAME.png.
 usage: e2e_statistics.py ZINTAR WORKDIR [SHOTS_DIR]
 """
 
-import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (play_to_statistics, run)  # noqa: E402
+from zintar_e2e import (play_to_statistics, run)
 
 
 if __name__ == "__main__":

@@ -55,8 +55,7 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, SOCKET, XWaylandDesktop,  # noqa: E402
+from zintar_e2e import (CLIENT_H, DEADLINE, OK_PICTURE, SCREEN, SOCKET, XWaylandDesktop,
                         about_problem, die_with_parent, fail, flip_and_exit, frame_problem,
                         green_pixels, hit_a_target, is_black, label_pixels, ok_picture_missing,
                         on_xwayland, placed, run, start_xvfb, wait_for, wait_main_window, xprop)

@@ -14,12 +14,10 @@ usage: e2e_window_manager.py ZINTAR WORKDIR
 Uses xvfb, openbox, wmctrl, xdotool, xprop and xwininfo (x11-utils).
 """
 
-import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (active, fail, frame_extents, key, outer, run, stacking, wait_for)  # noqa: E402
+from zintar_e2e import (active, fail, frame_extents, key, outer, run, stacking, wait_for)
 
 
 def play(game, _shots):

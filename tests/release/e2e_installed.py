@@ -29,8 +29,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from zintar_e2e import (CLIENT_H, Game, SoundServer, fail, hit_a_target, label_pixels,  # noqa: E402
+from zintar_e2e import (CLIENT_H, Game, SoundServer, fail, hit_a_target, label_pixels,
                         wait_main_window)
 
 SKIP = 77

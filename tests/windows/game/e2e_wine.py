@@ -56,8 +56,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
-from zintar_e2e import (CLIENT_H, CLIENT_W, Game, SoundServer, check_about, fail, frame_extents,  # noqa: E402
+from zintar_e2e import (CLIENT_H, CLIENT_W, Game, SoundServer, check_about, fail, frame_extents,
                         hit_a_target, key, label_pixels, outer, play_to_statistics, wait_for)
 
 KEY = r"HKEY_CURRENT_USER\Software\Kovamo soft\Zintar"
