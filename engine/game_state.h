@@ -25,7 +25,6 @@ class PerTarget {
  public:
   T& operator[](int k) { return values_.at(static_cast<std::size_t>(k - 1)); }
   const T& operator[](int k) const { return values_.at(static_cast<std::size_t>(k - 1)); }
-  void Fill(const T& v) { values_.fill(v); }
   const std::array<T, kTargets>& All() const { return values_; }
 
  private:
