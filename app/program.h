@@ -23,7 +23,9 @@ inline constexpr const char* kApplicationTitle = "Zintar";
 class Program {
  public:
   // Before the main entry: the game's variables take their initial values,
-  // then the main window's unit creates the registry accessor.
+  // then the settings store creates the registry accessor (which the main
+  // window's create and destroy events use), then the window units are
+  // made. No window exists yet.
   explicit Program(Platform& platform);
 
   // The main entry: creates the four windows in order, runs the event loop

@@ -1,4 +1,5 @@
-// The game state's initial values and the stamp of a time of day.
+// The stamp of a time of day. (The game state's initial values are its
+// fields' initializers in game_state.h.)
 
 #include "engine/game_state.h"
 

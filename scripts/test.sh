@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # The whole test suite, as CI runs it. Installs what the build and the tests
-# need, then runs each build of CMakePresets.json as its workflow preset
-# (configure, build, test): `cmake --workflow --preset NAME` runs any one
-# of them alone, exactly as here.
+# need, then runs its stages in this order. Four are workflow presets of
+# CMakePresets.json (configure, build, test), which
+# `cmake --workflow --preset NAME` runs alone exactly as here; the other
+# three are scripts: the fuzzing one runs its workflow preset first, and
+# the two WebAssembly builds are configured by their scripts with
+# emscripten's own CMake wrappers:
 #
-#   normal         the game, its tools, tests and benchmarks, warnings as errors
-#   fuzzing        the readers of the game's outside inputs, fuzzed a while (scripts/fuzz.sh)
-#   windows-core   the game's core cross-built for Windows, tested under wine
-#   web-core       the game's core for WebAssembly, tested under node (scripts/test-web-core.sh)
-#   sanitizers     the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
-#   web            the game for a browser, built in the background (scripts/build-web.sh)
-#                  and played in headless Chromium (scripts/test-web.sh)
-#   windows-game   the Windows game, installed as a folder and from its installer, played under wine;
-#                  the Qt adapter's own tests built for Windows, run under wine
+#   normal         preset: the game, its tools, tests and benchmarks, warnings as errors
+#   fuzzing        scripts/fuzz.sh: the workflow preset fuzzing (the fuzz targets, each run once
+#                  over its seeds and regressions), then each fuzzed a while
+#   windows-core   preset: the game's core cross-built for Windows, tested under wine
+#   web-core       scripts/test-web-core.sh: the game's core for WebAssembly, tested under node
+#   sanitizers     preset: the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   web            scripts/build-web.sh, in the background, then scripts/test-web.sh: the game
+#                  for a browser, played in headless Chromium
+#   windows-game   preset: the Windows game, installed as a folder and from its installer, played
+#                  under wine; the Qt adapter's own tests built for Windows, run under wine
 #
 # The libraries for other systems come from caches outside the checkout; a
 # cold cache is filled in the background, at the lowest priority, while the

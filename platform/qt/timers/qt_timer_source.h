@@ -3,12 +3,19 @@
 // every wait up to a whole millisecond, so each tick comes 0 to 1 ms late
 // and the spacing of ticks wanders by as much; the game's reaction figures
 // are counted against that spacing. This source keeps each timer's due
-// time in nanoseconds on the monotonic clock and sets one kernel timer to
-// the earliest of them (timer_wake.h: a timerfd at an absolute time on
-// Linux, a high-resolution waitable timer on Windows); the event loop
-// watches that timer through a notifier, so a tick runs as soon as the
-// kernel wakes the thread, in the main loop and in the nested loop of a
-// modal window alike.
+// time in nanoseconds on the monotonic clock and sets one system timer to
+// the earliest of them (timer_wake.h), so a tick runs as soon as the
+// system wakes the thread, in the main loop and in the nested loop of a
+// modal window alike:
+// - Linux: a timerfd at an absolute time, watched by the event loop
+//   through a socket notifier (timer_wake_linux.cpp);
+// - Windows: a high-resolution waitable timer, watched through a
+//   QWinEventNotifier (timer_wake_windows.cpp);
+// - a browser: a timeout on the page's clock, its last fraction of a
+//   millisecond waited out in short slices, and an animation-frame
+//   callback ahead of Qt's drawing that delivers a tick falling due within
+//   the frame before the frame is drawn; the page calls it back through
+//   the game's exported entry (timer_wake_web.cpp).
 //
 // A tick is delivered as a QTimerEvent sent to the timer's object, as Qt
 // delivers its own. Due times advance by whole intervals from the previous
@@ -18,8 +25,8 @@
 // tick until it returns. A tick's handler learns its due time: a period
 // that the handler restarts counts from that moment, as the game's
 // schedule does, not from however late the tick ran. Where the system has
-// no such kernel timer, Supported() is false and the window timers use
-// Qt's own.
+// none of these timers (timer_wake_none.cpp), Supported() is false and the
+// window timers use Qt's own.
 
 #include <cstdint>
 #include <memory>
