@@ -234,6 +234,10 @@ void Game::HitTarget(int k) {
   }
   c_.targets[static_cast<std::size_t>(k - 1)]->SetVisible(false);
   s_.Score = i32::Add(s_.Score, 1);
+  // The score label shows the score and one blank, as a new game's "0 ",
+  // after a hit on any target but target 3, whose click handler writes the
+  // bare number; the label keeps whichever form the last hit wrote ("12"
+  // or "12 "), and the blank is text only: the score is the same.
   c_.scoreLabel->SetText(k == 3 ? IntToStr(s_.Score) : IntToStr(s_.Score) + " ");
   PlayHitSound();
 }
