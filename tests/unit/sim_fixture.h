@@ -32,6 +32,15 @@ struct RunStep {
   std::function<void()> body;
 };
 
+// A click at client point (x, y) of one of the program's windows at a
+// virtual time: what no script line gives, a click on the about or the
+// credits window. Only the window that takes input gets it.
+struct WindowClick {
+  std::int64_t t;
+  const char* window;
+  int x, y;
+};
+
 // The whole program run on a script, with the test's own checks run inside
 // the run at their virtual times, as events of the loop, while every window
 // exists: that is where single routines may be called and the windows
@@ -40,17 +49,25 @@ struct RunStep {
 // be read then.
 class ProgramFixture : public ::testing::Test {
  protected:
-  // Each check runs after the script's own commands at its time.
-  void Run(const std::string& script, std::vector<RunStep> checks) {
+  // Each check and each click runs after the script's own commands at its
+  // time, the clicks before the checks.
+  void Run(const std::string& script, std::vector<RunStep> checks, const std::vector<WindowClick>& clicks = {}) {
     sim::Script s = sim::ParseScript(script);
+    for (const WindowClick& k : clicks) {
+      sim::Command click;
+      click.kind = sim::Command::Kind::ClickWindow;
+      click.t = k.t;
+      click.name = k.window;
+      click.x = k.x;
+      click.y = k.y;
+      Insert(s.commands, std::move(click));
+    }
     for (auto& c : checks) {
       sim::Command call;
       call.kind = sim::Command::Kind::Call;
       call.t = c.t;
       call.call = std::move(c.body);
-      const auto at = std::upper_bound(s.commands.begin(), s.commands.end(), call.t,
-                                       [](std::int64_t t, const sim::Command& cmd) { return t < cmd.t; });
-      s.commands.insert(at, std::move(call));
+      Insert(s.commands, std::move(call));
     }
     platform_.emplace(s.config, std::move(s.commands), s.endAt);
     program_.emplace(*platform_);
@@ -71,8 +88,20 @@ class ProgramFixture : public ::testing::Test {
   Window& mainWindow() { return window("Form1"); }
   sim::SimPlatform& platform() { return *platform_; }
   void Check(const char* item, bool on) { mainWindow().Get<MenuItem>(item).SetChecked(on); }
+  // The times the window was shown modally (open) or closed, in order.
+  std::vector<std::int64_t> ModalTimes(const char* name, bool open) const {
+    std::vector<std::int64_t> t;
+    for (const auto& m : platform_->ModalLog())
+      if (m.window == name && m.open == open) t.push_back(m.t);
+    return t;
+  }
 
  private:
+  static void Insert(std::vector<sim::Command>& commands, sim::Command c) {
+    const auto at = std::upper_bound(commands.begin(), commands.end(), c.t,
+                                     [](std::int64_t t, const sim::Command& cmd) { return t < cmd.t; });
+    commands.insert(at, std::move(c));
+  }
   void ExpectWindowsAlive() {
     if (!platform_) throw std::logic_error("the program has not run yet");
     EXPECT_FALSE(platform_->WindowsDestroyed()) << "a routine reached a window the program has already destroyed";
