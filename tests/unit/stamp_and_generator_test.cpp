@@ -49,16 +49,38 @@ TEST_P(GeneratorTest, DrawsAfterASeed) {
   const auto& c = GetParam();
   PositionGenerator g;
   g.RandomSeed(c.seed);
-  const auto a = g.RandomNext();
-  const auto b = g.RandomNext();
-  EXPECT_EQ(a, c.first);
-  EXPECT_EQ(b, c.second);
-  EXPECT_EQ(a / 80 + 40, c.top);
-  EXPECT_EQ(b / 65 + 40, c.left);
+  EXPECT_EQ(g.RandomNext(), c.first);
+  EXPECT_EQ(g.RandomNext(), c.second);
 }
 
+// Target 1, launched at 600, respawns for the first time after its first
+// cycle of 58 ticks of 56 ms, at 3848 ms: in the fourth calendar second of
+// the run, which unix-time seed - 3 makes the seed. The respawn logs the
+// place in the position log's second entry (the first is the pointer at
+// the launch's first tick) and puts the 2x2 square there.
+TEST_P(GeneratorTest, Target1sRespawnSeedsWithTheCalendarSecondAndGoesWhereTheDrawsSay) {
+  const auto& c = GetParam();
+  const auto doc = testing::Sim("unix-time " + std::to_string(static_cast<std::int64_t>(c.seed) - 3) +
+                                "\nat 0 close\nat 500 click 320 250\nend 3848\n");
+  EXPECT_EQ(doc["state"]["SpawnCount"], 1);
+  EXPECT_EQ(doc["state"]["PositionLog"][1], testing::Json::array({c.top, c.left}));
+  const auto& target = doc["main"]["Panel1"];
+  EXPECT_EQ(target["top"], c.top);
+  EXPECT_EQ(target["left"], c.left);
+  EXPECT_EQ(target["width"], 2);
+  EXPECT_EQ(target["height"], 2);
+  EXPECT_EQ(target["visible"], true);
+}
+
+// Seeds 0 and 1 are the game's own worked values; the largest seed (whose
+// steps wrap past 2^32) and 1700000003 (the calendar second of the first
+// respawn in a run at zintar-sim's default unix-time) were worked out by
+// hand in unsigned 32-bit arithmetic. Their large draws make a wrong
+// divisor show in both places.
 INSTANTIATE_TEST_SUITE_P(WorkedValues, GeneratorTest,
-                         ::testing::Values(SeedCase{0, 346, 130, 44, 42}, SeedCase{1, 130, 10982, 41, 208}));
+                         ::testing::Values(SeedCase{0, 346, 130, 44, 42}, SeedCase{1, 130, 10982, 41, 208},
+                                           SeedCase{0xFFFFFFFFu, 561, 22046, 47, 379},
+                                           SeedCase{1700000003u, 26734, 8409, 374, 169}));
 
 // From the largest seed every step wraps past 2^32. The draws are the ones
 // worked out by hand in unsigned 32-bit arithmetic; a lost carry, a signed

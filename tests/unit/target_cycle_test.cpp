@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game.h"
 #include "sim_fixture.h"
 
 namespace zintar {
@@ -103,10 +102,10 @@ TEST(TargetCycle, AppearanceStampAndCursorSampleAtTheFirstTickAfterLaunch) {
 TEST(TargetCycle, RespawnPlaceComesFromTheGeneratorSeededWithTheCalendarSecond) {
   const std::int64_t respawn1 = kLaunch1 + 58 * 56;  // 3848 ms: calendar second 1700000003
   const Json doc = At(respawn1);
-  PositionGenerator g;
-  g.RandomSeed(1700000003u);
-  const int top = g.RandomNext() / 80 + 40;
-  const int left = g.RandomNext() / 65 + 40;
+  // Seeded with 1700000003 the generator draws 26734 and 8409, which put
+  // the square at Top 374 and Left 169 (worked out by hand).
+  const int top = 374;
+  const int left = 169;
   EXPECT_EQ(doc["state"]["PositionIndex"], 1);  // entry 0 is the cursor sample
   EXPECT_EQ(doc["state"]["PositionLog"][1], Json::array({top, left}));
   const Square s = Panel(doc, 1);
