@@ -1,7 +1,8 @@
 // The sound player of the real game against a real audio server on
 // Linux, PulseAudio and PipeWire, each started by the test with a null
-// sink whose output is recorded and measured; and the player while its
-// server dies, stalls and comes back.
+// sink whose output is recorded and measured; the player while its server
+// dies, stalls and comes back; and the game's own PulseAudio output while
+// the client library's thread is held up.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -130,20 +131,30 @@ class AudioServer {
   }
   // The application names of the server's clients, pactl and the like included.
   QStringList Clients() {
+    QStringList names;
+    static const QRegularExpression name(QStringLiteral("application\\.name = \"([^\"]*)\""));
+    for (auto m = name.globalMatch(List("clients")); m.hasNext();) names << m.next().captured(1);
+    return names;
+  }
+  // Whether each stream playing on the server is paused ("yes") or not ("no").
+  QStringList StreamsCorked() {
+    QStringList corked;
+    static const QRegularExpression state(QStringLiteral("Corked: (\\w+)"));
+    for (auto m = state.globalMatch(List("sink-inputs")); m.hasNext();) corked << m.next().captured(1);
+    return corked;
+  }
+
+ private:
+  // What `pactl list` tells of the server's objects of one kind.
+  QString List(const char* kind) {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PULSE_SERVER", Address());
     pactl.setProcessEnvironment(env);
-    pactl.start("pactl", {"list", "clients"});
+    pactl.start("pactl", {"list", kind});
     pactl.waitForFinished(5000);
-    QStringList names;
-    static const QRegularExpression name(QStringLiteral("application\\.name = \"([^\"]*)\""));
-    for (auto m = name.globalMatch(QString::fromUtf8(pactl.readAllStandardOutput())); m.hasNext();)
-      names << m.next().captured(1);
-    return names;
+    return QString::fromUtf8(pactl.readAllStandardOutput());
   }
-
- private:
   QString Socket() const { return runtime_.filePath("pulse/native"); }
   QString Address() const { return "unix:" + Socket(); }
   void Signal(int signal) {
@@ -545,7 +556,7 @@ std::vector<std::int16_t> Noise(int ms, std::uint32_t seed) {
   std::uint32_t x = seed * 2654435761u + 1;
   for (auto& v : s) {
     x = x * 1664525u + 1013904223u;
-    v = static_cast<std::int16_t>(static_cast<std::int32_t>(x >> 16) - 32768) / 3;
+    v = static_cast<std::int16_t>((static_cast<std::int32_t>(x >> 16) - 32768) / 3);
   }
   return s;
 }
@@ -628,6 +639,8 @@ TEST(LateClientThread, EverySoundIsHeardToItsLastSample) {
   }
   QTest::qWait(300);
   recorder.Stop();
+  // Once a clip has been heard to its end the stream rests.
+  EXPECT_EQ(server.StreamsCorked().join(", ").toStdString(), "yes");
 
   // The clip's last 2 ms. Where a sound goes on after a gap, the null
   // sink's monitor may leave out up to about 2 ms of what resumes (as it
