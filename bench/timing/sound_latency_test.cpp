@@ -76,7 +76,7 @@ TEST(SoundLatency, EachSoundIsFoundAtItsOwnClick) {
   const std::int64_t click1 = 300'000'000;
   const std::int64_t click2 = click1 + 1'000'000'000;
   const std::int64_t first = rec.ChunkBefore(click1 + 6'000'000);  // heard 2 to 4 ms after its click
-  const std::int64_t second = rec.ChunkBefore(click2);              // heard 2 to 4 ms before its click
+  const std::int64_t second = rec.ChunkBefore(click2);             // heard 2 to 4 ms before its click
   rec.Put(*clip, first, 86);
   rec.Put(*clip, second);
   audio::MonitorRecorder recorder;

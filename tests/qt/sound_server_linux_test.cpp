@@ -15,9 +15,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -597,8 +597,8 @@ TEST(LateClientThread, EverySoundIsHeardToItsLastSample) {
     GTEST_SKIP() << why;
   }
   const std::vector<Late> cases = {
-      {40, PulseMoment::Writable, 1, 60},  {45, PulseMoment::Writable, 1, 45}, {50, PulseMoment::Writable, 1, 80},
-      {50, PulseMoment::Writable, 2, 50},  {35, PulseMoment::Writable, 1, 40}, {60, PulseMoment::Writable, 1, 100},
+      {40, PulseMoment::Writable, 1, 60},  {45, PulseMoment::Writable, 1, 45},  {50, PulseMoment::Writable, 1, 80},
+      {50, PulseMoment::Writable, 2, 50},  {35, PulseMoment::Writable, 1, 40},  {60, PulseMoment::Writable, 1, 100},
       {120, PulseMoment::Writable, 3, 60}, {80, PulseMoment::Underflow, 1, 40}, {150, PulseMoment::Writable, 1, 0},
   };
   SoundFolder folder;
