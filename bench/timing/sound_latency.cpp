@@ -14,19 +14,25 @@ namespace {
 
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
-// Where a sound cuts off another, the first millisecond or so of the new
-// one may come out blended with the end of the one it cut off (under wine
-// it does, through its PulseAudio driver); from there on the samples are
-// the clip's own. Such a sound is looked for from this far into it.
-constexpr std::int64_t kPastTheSplice = 441;  // 10 ms
+// A sound is looked for by its samples from this far into it. Its opening
+// may not come out as the clip has it: a null sink's monitor leaves up to
+// about 86 frames of most sounds' first block out (plain paplay's too), and
+// where a sound cuts off another, its first millisecond or so may come out
+// blended with the end of the one it cut off (under wine it does, through
+// its PulseAudio driver). From here on the samples are the clip's own.
+// Looked for from its opening, a sound whose opening was lost would not be
+// found at its click, and the same clip heard at the next click could be
+// taken for it.
+constexpr std::int64_t kInsideTheClip = 441;  // 10 ms
 
 // The time the clip's first sample was played after the click at t:
-// found where the clip's first loud samples from frame `from` on appear,
-// unchanged, in the recording before `until`. -1 when they do not.
+// found where the clip's first loud samples from kInsideTheClip on appear,
+// unchanged, in the recording, the clip starting before `until`. -1 when
+// they do not.
 std::int64_t Find(const audio::MonitorRecorder& rec, const std::shared_ptr<const qt::Clip>& clip, std::int64_t t,
-                  std::int64_t until, std::int64_t from = 0) {
+                  std::int64_t until) {
   if (!clip || clip->Frames() < 2000) return -1;
-  std::int64_t first = from;
+  std::int64_t first = kInsideTheClip;
   while (first < clip->Frames() && std::abs(clip->samples[static_cast<std::size_t>(2 * first)]) < 300) ++first;
   constexpr std::int64_t kPattern = 256;
   if (first + kPattern > clip->Frames()) return -1;
@@ -51,6 +57,14 @@ std::int64_t Find(const audio::MonitorRecorder& rec, const std::shared_ptr<const
 
 nlohmann::ordered_json MeasureSoundLatency(const audio::MonitorRecorder& recording, const std::vector<Click>& clicks,
                                            std::int64_t startNs) {
+  // The file the game played: its sound path looked up as the game looks it up.
+  return MeasureSoundLatency(recording, clicks, startNs, [](const std::string& sound) {
+    return qt::DecodeClip(qt::FindSoundFile(sound, qt::DefaultSoundRoots()), 44100, 2);
+  });
+}
+
+nlohmann::ordered_json MeasureSoundLatency(const audio::MonitorRecorder& recording, const std::vector<Click>& clicks,
+                                           std::int64_t startNs, const ClipOf& clipOf) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   std::map<std::string, std::shared_ptr<const qt::Clip>> clips;
   for (std::size_t k = 0; k < clicks.size(); ++k) {
@@ -64,15 +78,10 @@ nlohmann::ordered_json MeasureSoundLatency(const audio::MonitorRecorder& recordi
         break;
       }
     auto& clip = clips[c.sound];
-    // The file the game played: its sound path looked up as the game looks it up.
-    if (!clip) clip = qt::DecodeClip(qt::FindSoundFile(c.sound, qt::DefaultSoundRoots()), 44100, 2);
+    if (!clip) clip = clipOf(c.sound);
     nlohmann::ordered_json m{{"t_ms", Ms(c.t)}, {"sound", c.sound}, {"cut_off", c.cutOff}};
     std::int64_t at = Find(recording, clip, startNs + c.t, until);
     m["found_by"] = "samples";
-    if (at < 0 && c.cutOff) {
-      at = Find(recording, clip, startNs + c.t, until, kPastTheSplice);
-      m["found_by"] = "samples after its first 10 ms";
-    }
     if (at < 0 && !c.cutOff) {
       at = recording.FirstLoudAfterNs(startNs + c.t, 300);
       m["found_by"] = "level";

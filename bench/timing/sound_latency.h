@@ -4,12 +4,17 @@
 // audio server's null sink.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace zintar::audio {
 class MonitorRecorder;
+}
+namespace zintar::qt {
+struct Clip;
 }
 
 namespace zintar::bench {
@@ -28,5 +33,11 @@ struct Click {
 // recording's clock. Frames are read at 44100 Hz, interleaved stereo.
 nlohmann::ordered_json MeasureSoundLatency(const audio::MonitorRecorder& recording, const std::vector<Click>& clicks,
                                            std::int64_t startNs);
+
+// The same with the clip of each sound path given by `clipOf` rather than
+// decoded from the game's sound files.
+using ClipOf = std::function<std::shared_ptr<const qt::Clip>(const std::string& sound)>;
+nlohmann::ordered_json MeasureSoundLatency(const audio::MonitorRecorder& recording, const std::vector<Click>& clicks,
+                                           std::int64_t startNs, const ClipOf& clipOf);
 
 }  // namespace zintar::bench

@@ -58,6 +58,15 @@ void MonitorRecorder::Stop() {
   fd_ = -1;
 }
 
+void MonitorRecorder::Load(const std::vector<std::int16_t>& samples,
+                           std::vector<std::pair<std::int64_t, std::int64_t>> chunks) {
+  Stop();
+  const auto* bytes = reinterpret_cast<const char*>(samples.data());
+  data_.assign(bytes, bytes + samples.size() * sizeof(std::int16_t));
+  chunks_ = std::move(chunks);
+  frames_ = static_cast<std::int64_t>(data_.size() / 4);
+}
+
 void MonitorRecorder::Loop() {
   std::vector<char> buf(65536);
   for (;;) {

@@ -31,6 +31,10 @@ class MonitorRecorder {
   bool Start();
   // Ends the recording. What was recorded stays readable.
   void Stop();
+  // Takes a recording made elsewhere instead (a test's): interleaved 16-bit
+  // stereo samples, and for each chunk as it arrived, the frame it ended at
+  // and the time it arrived.
+  void Load(const std::vector<std::int16_t>& samples, std::vector<std::pair<std::int64_t, std::int64_t>> chunks);
 
   // Frames recorded so far; may be asked while recording.
   std::int64_t Frames() const { return frames_.load(); }

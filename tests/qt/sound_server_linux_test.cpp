@@ -1,7 +1,8 @@
 // The sound player of the real game against a real audio server on
 // Linux, PulseAudio and PipeWire, each started by the test with a null
-// sink whose output is recorded and measured; and the player while its
-// server dies, stalls and comes back.
+// sink whose output is recorded and measured; the player while its server
+// dies, stalls and comes back; and the game's own PulseAudio output while
+// the client library's thread is held up.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -14,10 +15,15 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
+#include "platform/qt/sound/pulse_output.h"
 #include "qt_fixture.h"
 #include "sound_folder.h"
 #include "tests/audio/monitor_recorder.h"
@@ -125,20 +131,30 @@ class AudioServer {
   }
   // The application names of the server's clients, pactl and the like included.
   QStringList Clients() {
+    QStringList names;
+    static const QRegularExpression name(QStringLiteral("application\\.name = \"([^\"]*)\""));
+    for (auto m = name.globalMatch(List("clients")); m.hasNext();) names << m.next().captured(1);
+    return names;
+  }
+  // Whether each stream playing on the server is paused ("yes") or not ("no").
+  QStringList StreamsCorked() {
+    QStringList corked;
+    static const QRegularExpression state(QStringLiteral("Corked: (\\w+)"));
+    for (auto m = state.globalMatch(List("sink-inputs")); m.hasNext();) corked << m.next().captured(1);
+    return corked;
+  }
+
+ private:
+  // What `pactl list` tells of the server's objects of one kind.
+  QString List(const char* kind) {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PULSE_SERVER", Address());
     pactl.setProcessEnvironment(env);
-    pactl.start("pactl", {"list", "clients"});
+    pactl.start("pactl", {"list", kind});
     pactl.waitForFinished(5000);
-    QStringList names;
-    static const QRegularExpression name(QStringLiteral("application\\.name = \"([^\"]*)\""));
-    for (auto m = name.globalMatch(QString::fromUtf8(pactl.readAllStandardOutput())); m.hasNext();)
-      names << m.next().captured(1);
-    return names;
+    return QString::fromUtf8(pactl.readAllStandardOutput());
   }
-
- private:
   QString Socket() const { return runtime_.filePath("pulse/native"); }
   QString Address() const { return "unix:" + Socket(); }
   void Signal(int signal) {
@@ -529,6 +545,119 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerComesAndGoes, ::testing::Values(ServerKi
                          [](const ::testing::TestParamInfo<ServerKind>& param) {
                            return std::string(ServerName(param.param));
                          });
+
+// ---------------------------------------------------------------- a late client thread
+
+// Noise of its own for each seed, so that any stretch of one clip is found
+// in a recording where that clip was played and nowhere else.
+std::vector<std::int16_t> Noise(int ms, std::uint32_t seed) {
+  const int frames = kRate * ms / 1000;
+  std::vector<std::int16_t> s(static_cast<std::size_t>(frames) * 2);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& v : s) {
+    x = x * 1664525u + 1013904223u;
+    v = static_cast<std::int16_t>((static_cast<std::int32_t>(x >> 16) - 32768) / 3);
+  }
+  return s;
+}
+
+// Whether these frames (interleaved stereo) were played, unchanged, in the recording.
+bool InRecording(const audio::MonitorRecorder& rec, const std::int16_t* part, std::int64_t frames) {
+  const std::int16_t* s = rec.Samples();
+  for (std::int64_t f = 0; f + frames <= rec.Frames(); ++f) {
+    bool same = true;
+    for (std::int64_t i = 0; i < frames * 2 && same; ++i) same = std::abs(s[2 * f + i] - part[i]) <= 2;
+    if (same) return true;
+  }
+  return false;
+}
+
+// Where and how long the client library's thread is held up after a sound
+// starts: at the n-th time the server asks for samples, or the n-th time it
+// tells that its buffer ran dry.
+struct Late {
+  int clipMs;
+  PulseMoment where;
+  int nth;
+  int holdMs;
+};
+
+// The server's reports reach a client thread that is late (as on a busy
+// machine): while it is held up the server plays out what it has and runs
+// dry, and the thread then hands over the rest of the clip and only after
+// that reads the report that the buffer had run dry. Each clip is still
+// heard to its last sample; the server's buffer of 30 ms and its requests
+// of 10 ms make clips up to about 50 ms long the ones handed over whole
+// before that report is read.
+TEST(LateClientThread, EverySoundIsHeardToItsLastSample) {
+  AudioServer server(ServerKind::PulseAudio);
+  const std::string why = server.Start();
+  if (!why.empty()) {
+    if (AudioRequired()) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  const std::vector<Late> cases = {
+      {40, PulseMoment::Writable, 1, 60},  {45, PulseMoment::Writable, 1, 45},  {50, PulseMoment::Writable, 1, 80},
+      {50, PulseMoment::Writable, 2, 50},  {35, PulseMoment::Writable, 1, 40},  {60, PulseMoment::Writable, 1, 100},
+      {120, PulseMoment::Writable, 3, 60}, {80, PulseMoment::Underflow, 1, 40}, {150, PulseMoment::Writable, 1, 0},
+  };
+  SoundFolder folder;
+  std::vector<std::vector<std::int16_t>> clips;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    clips.push_back(Noise(cases[k].clipMs, static_cast<std::uint32_t>(k + 1)));
+    WriteWav(folder.Path() + QString("/sound/late%1.wav").arg(k), clips.back(), kRate, 2);
+  }
+
+  // The hold of the case playing, counted down on the client thread.
+  std::mutex holdMutex;
+  Late holding{0, PulseMoment::Writable, 0, 0};
+  const PulseHold hold = [&](PulseMoment moment) {
+    int ms = 0;
+    {
+      std::lock_guard lock(holdMutex);
+      if (holding.nth > 0 && moment == holding.where && --holding.nth == 0) ms = holding.holdMs;
+    }
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  };
+  SoundOptions o;
+  o.roots = {QDir::currentPath()};
+  o.devices = {[&] { return MakePulseDeviceWith(hold); }};
+  QtSoundPlayer player(o);
+  ASSERT_TRUE(Connected(player));
+  audio::MonitorRecorder recorder;
+  ASSERT_TRUE(Record(recorder));
+
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    QTest::qWait(200);
+    {
+      std::lock_guard lock(holdMutex);
+      holding = cases[k];
+    }
+    player.Play(QString("sound\\late%1.wav").arg(k).toStdString(), kSndAsync);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.Playing(); }, 5000));
+    QTest::qWait(300);  // the clip plays out, or its end stays held by a paused stream
+  }
+  QTest::qWait(300);
+  recorder.Stop();
+  // Once a clip has been heard to its end the stream rests.
+  EXPECT_EQ(server.StreamsCorked().join(", ").toStdString(), "yes");
+
+  // The clip's last 2 ms. Where a sound goes on after a gap, the null
+  // sink's monitor may leave out up to about 2 ms of what resumes (as it
+  // does at the start of any sound), so a longer stretch at the end of a
+  // short clip may not come out whole in the recording.
+  constexpr std::int64_t kTail = kRate / 500;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Late& c = cases[k];
+    const auto& clip = clips[k];
+    const std::int64_t frames = static_cast<std::int64_t>(clip.size()) / 2;
+    const bool end = InRecording(recorder, clip.data() + 2 * (frames - kTail), kTail);
+    std::printf("clip %zu, %d ms, thread held %d ms at the %s no. %d: last 2 ms %s\n", k, c.clipMs, c.holdMs,
+                c.where == PulseMoment::Writable ? "request" : "underflow", c.nth, end ? "heard" : "NOT heard");
+    EXPECT_TRUE(end) << "clip " << k << " (" << c.clipMs << " ms, thread held " << c.holdMs
+                     << " ms) lost its last milliseconds";
+  }
+}
 
 }  // namespace
 }  // namespace zintar::qt::testing

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace zintar::qt {
 
@@ -28,7 +29,7 @@ void Forget(pa_operation* op) {
 // its callbacks, or on the game's thread through Lock.
 class PulseDevice final : public SoundDevice {
  public:
-  PulseDevice() = default;
+  explicit PulseDevice(PulseHold hold) : hold_(std::move(hold)) {}
   ~PulseDevice() override {
     if (!loop_) return;
     pa_threaded_mainloop_stop(loop_);  // no callback runs from here on
@@ -99,6 +100,7 @@ class PulseDevice final : public SoundDevice {
     // What the server holds of the sound cut off is dropped; the new one
     // goes out at once, a buffer's worth ahead.
     Forget(pa_stream_flush(stream_, nullptr, nullptr));
+    ++plays_;
     if (clip) {
       Write(pa_usec_to_bytes(kTargetUs, &spec_));
       Cork(false);
@@ -183,14 +185,34 @@ class PulseDevice final : public SoundDevice {
   // While the stream is paused nothing is handed over.
   static void OnWritable(pa_stream*, std::size_t bytes, void* self) {
     auto* d = static_cast<PulseDevice*>(self);
+    if (d->hold_) d->hold_(PulseMoment::Writable);
     if (!d->corked_) d->Write(bytes);
   }
 
-  // The buffer ran dry: once the clip has been handed over whole, the sound
-  // is over and the stream pauses until the next one.
-  static void OnUnderflow(pa_stream*, void* self) {
+  // The buffer ran dry. The report tells how the server stood when it was
+  // sent, not now: a thread held up meanwhile may since have handed over
+  // the rest of the clip, which the server now plays. So the server is
+  // asked where it stands, and the stream pauses only once it holds
+  // nothing more and the clip has nothing left; a clip handed over after
+  // the report plays on, and when it runs dry in turn the server reports
+  // that too.
+  static void OnUnderflow(pa_stream* stream, void* self) {
     auto* d = static_cast<PulseDevice*>(self);
-    if (!d->policy_->Sounding()) d->Cork(true);
+    if (d->hold_) d->hold_(PulseMoment::Underflow);
+    if (stream != d->stream_ || d->corked_ || d->policy_->Sounding()) return;
+    d->askedAt_ = d->plays_;
+    Forget(pa_stream_update_timing_info(stream, &PulseDevice::OnWhereItStands, self));
+  }
+
+  // The server's answer, which comes after it has taken everything written
+  // before the question. A sound started since then is not paused by it.
+  static void OnWhereItStands(pa_stream* stream, int success, void* self) {
+    auto* d = static_cast<PulseDevice*>(self);
+    if (!success || stream != d->stream_ || d->askedAt_ != d->plays_ || d->policy_->Sounding()) return;
+    const pa_timing_info* at = pa_stream_get_timing_info(stream);
+    // Where the server cannot tell, the report is taken as it came.
+    const bool known = at && !at->read_index_corrupt && !at->write_index_corrupt;
+    if (!known || at->read_index >= at->write_index) d->Cork(true);
   }
 
   static void OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
@@ -198,6 +220,7 @@ class PulseDevice final : public SoundDevice {
     static_cast<PulseDevice*>(self)->policy_->Retry();
   }
 
+  PulseHold hold_;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_time_event* retry_ = nullptr;
   pa_sample_spec spec_{PA_SAMPLE_S16LE, 44100, 2};
@@ -205,12 +228,18 @@ class PulseDevice final : public SoundDevice {
   pa_stream* stream_ = nullptr;
   bool ready_ = false;  // the stream is ready: a session is open
   bool corked_ = true;
+  // Sounds started, and how many had started when the server was last
+  // asked where it stands.
+  std::uint64_t plays_ = 0;
+  std::uint64_t askedAt_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<SoundDevice> MakePulseDevice() {
-  auto device = std::make_unique<PulseDevice>();
+std::unique_ptr<SoundDevice> MakePulseDevice() { return MakePulseDeviceWith({}); }
+
+std::unique_ptr<SoundDevice> MakePulseDeviceWith(PulseHold hold) {
+  auto device = std::make_unique<PulseDevice>(std::move(hold));
   if (!device->Run()) return nullptr;
   return device;
 }

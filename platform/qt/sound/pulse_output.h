@@ -19,6 +19,7 @@
 // (output_policy.h). The server here is only connected, written to,
 // flushed, and reported lost.
 
+#include <functional>
 #include <memory>
 
 #include "platform/qt/sound/output_policy.h"
@@ -29,5 +30,14 @@ namespace zintar::qt {
 // own), never started for the game. Null only when the client library
 // cannot run at all.
 std::unique_ptr<SoundDevice> MakePulseDevice();
+
+// The moments of the client library's thread at which the server's reports
+// are handled: it asks for samples, or tells that what it held ran dry.
+enum class PulseMoment { Writable, Underflow };
+// Called on the client library's thread at each such moment, before the
+// report is handled; what it does holds the thread up there, as a busy
+// machine may. The game passes nothing.
+using PulseHold = std::function<void(PulseMoment)>;
+std::unique_ptr<SoundDevice> MakePulseDeviceWith(PulseHold hold);
 
 }  // namespace zintar::qt
