@@ -580,8 +580,8 @@ def main():
   Sound goes from the WASAPI output through wine's PulseAudio driver, whose own period and buffer come
   before the null sink. There a sound that cuts off another comes out at once, but its first
   millisecond or so is blended with the end of the sound it cut off; from there on every sample is the
-  clip's own. The bench finds such a sound by its samples from 10 ms into it ("found_by" in each
-  document). The offset between the Windows bench's clock and the recorder's is asked at the
+  clip's own. The bench finds every sound by its samples from 10 ms into the clip, past an opening that
+  a null sink's monitor or a blend may have changed ("found_by" in each document). The offset between the Windows bench's clock and the recorder's is asked at the
   start click and at the end; each document keeps both (`clock`).
 """)
     print("\n".join(out))

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/qt/sound/qt_sound.h"
-#include "tools/audio/monitor_recorder.h"
+#include "tests/audio/monitor_recorder.h"
 
 namespace zintar::bench {
 namespace {
