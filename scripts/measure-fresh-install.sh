@@ -5,7 +5,9 @@
 #   1. `bash scripts/run.sh` from a fresh clone of this checkout's HEAD: the
 #      packages it installs, their installed size, and the time from the
 #      command to the credits window ("Licensing") on the screen;
-#   2. then, in the same chroot, the test suite's set-up
+#   2. then `bash scripts/package.sh`, the Debian package, beside the game's
+#      packages only (it adds the packaging group);
+#   3. then, in the same chroot, the test suite's set-up
 #      (`bash scripts/setup-deps.sh`, every group): what it installs beyond
 #      the game's, and the whole from the fresh base.
 #
@@ -16,7 +18,7 @@
 #   WORKDIR                 default /tmp/zintar-fresh: base/ keeps the bookworm
 #                           base debootstrap made (reused by later runs), root/
 #                           is the chroot of this run (made anew from base/),
-#                           run.log and setup.log the commands' output,
+#                           run.log, package.log and setup.log the commands' output,
 #                           credits.png the screen when the credits window showed
 #   ZINTAR_MEASURE_TESTS=simulate
 #                           the test set-up's figure from
@@ -52,12 +54,6 @@ mkdir -p "$W"
 if [ ! -f "$W/base/.zintar-complete" ]; then
   rm -rf "$W/base"
   debootstrap --variant="$VARIANT" bookworm "$W/base" "$MIRROR"
-  # The host's own apt configuration: its sources, keyrings, acquire settings.
-  cp /etc/apt/sources.list "$W/base/etc/apt/" 2> /dev/null || true
-  find /etc/apt/sources.list.d -maxdepth 1 \( -name '*.list' -o -name '*.sources' \) -exec cp {} "$W/base/etc/apt/sources.list.d/" \;
-  cp -a /etc/apt/apt.conf.d/. "$W/base/etc/apt/apt.conf.d/"
-  cp -a /etc/apt/trusted.gpg.d/. "$W/base/etc/apt/trusted.gpg.d/" 2> /dev/null || true
-  cp -a /usr/share/keyrings/. "$W/base/usr/share/keyrings/"
   touch "$W/base/.zintar-complete"
 fi
 
@@ -73,6 +69,14 @@ trap cleanup EXIT
 rm -rf "$R"
 cp -a "$W/base" "$R"
 cp /etc/resolv.conf "$R/etc/resolv.conf"
+# The host's own apt configuration in place of debootstrap's: its sources,
+# keyrings and acquire settings.
+rm -f "$R/etc/apt/sources.list"
+[ ! -f /etc/apt/sources.list ] || cp /etc/apt/sources.list "$R/etc/apt/"
+find /etc/apt/sources.list.d -maxdepth 1 \( -name '*.list' -o -name '*.sources' \) -exec cp {} "$R/etc/apt/sources.list.d/" \;
+cp -a /etc/apt/apt.conf.d/. "$R/etc/apt/apt.conf.d/"
+[ ! -d /etc/apt/trusted.gpg.d ] || cp -a /etc/apt/trusted.gpg.d/. "$R/etc/apt/trusted.gpg.d/"
+cp -a /usr/share/keyrings/. "$R/usr/share/keyrings/"
 for m in proc sys dev dev/pts tmp/.X11-unix; do
   mkdir -p "$R/$m" "/$m"
   mount --bind "/$m" "$R/$m"
@@ -122,11 +126,20 @@ echo "bash scripts/run.sh: $((n1 - n0)) packages, $(mb $((kb1 - kb0))) MB instal
   "credits window after $(awk -v a="$start" -v b="$shown" 'BEGIN { printf "%.0f", b - a }') s" \
   "(screen: $W/credits.png)"
 
+# The Debian package from its own script, beside the game's packages only.
+in_chroot bash -c 'cd /root/zintar && bash scripts/package.sh' > "$W/package.log" 2>&1 ||
+  { echo "scripts/package.sh failed; its output: $W/package.log" >&2; tail -20 "$W/package.log" >&2; exit 1; }
+read -r np kbp < <(count)
+echo "bash scripts/package.sh after it: $((np - n1)) packages, $(mb $((kbp - kb1))) MB more;" \
+  "$(tail -1 "$W/package.log" | sed "s|^|$R|") built; no test package:" \
+  "$(in_chroot dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' libgtest-dev libbenchmark-dev nlohmann-json3-dev 2>/dev/null | grep -c '^ii' || true) of libgtest-dev, libbenchmark-dev, nlohmann-json3-dev installed"
+n1=$np kb1=$kbp
+
 if [ "${ZINTAR_MEASURE_TESTS:-install}" = simulate ]; then
   # What a real install of every group would add to the chroot, from apt's plan.
   # shellcheck disable=SC2046  # one word a package
   in_chroot apt-get install --simulate --no-install-recommends \
-    $(in_chroot bash /root/zintar/scripts/setup-deps.sh --list) npm > "$W/setup.log"
+    $(in_chroot bash /root/zintar/scripts/setup-deps.sh --list) > "$W/setup.log"
   new=$(awk '$1 == "Inst" { print $2 }' "$W/setup.log")
   n2=$((n1 + $(printf '%s\n' "$new" | grep -c .)))
   # shellcheck disable=SC2086
@@ -140,5 +153,5 @@ else
   how="installed in $(awk -v a="$s2" -v b="$e2" 'BEGIN { printf "%.0f", b - a }') s"
 fi
 echo "bash scripts/setup-deps.sh (every group, as scripts/test.sh): $((n2 - n1)) packages," \
-  "$(mb $((kb2 - kb1))) MB beyond the game's; $((n2 - n0)) packages, $(mb $((kb2 - kb0))) MB" \
+  "$(mb $((kb2 - kb1))) MB beyond those; $((n2 - n0)) packages, $(mb $((kb2 - kb0))) MB" \
   "from the fresh base ($how)"
