@@ -1,5 +1,7 @@
 # The header-only libraries: Boost (Multiprecision) and nlohmann/json, as the
-# targets Boost::headers and nlohmann_json::nlohmann_json.
+# targets Boost::headers and nlohmann_json::nlohmann_json. The game itself
+# takes Boost alone; nlohmann/json serves zintar-sim and the tests, so it is
+# asked for only in a build with those (ZINTAR_WITH_TOOLS).
 #
 # A native build finds them as installed packages. A cross build takes the
 # same headers from the build machine, but must not put the machine's
@@ -12,7 +14,9 @@
 # below the other, rounds to even instead of to nearest).
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(Boost 1.81 REQUIRED)
-  find_package(nlohmann_json 3 REQUIRED)
+  if(ZINTAR_WITH_TOOLS)
+    find_package(nlohmann_json 3 REQUIRED)
+  endif()
   return()
 endif()
 
@@ -34,4 +38,6 @@ function(zintar_host_header_library target probe)
 endfunction()
 
 zintar_host_header_library(Boost::headers boost/multiprecision/cpp_bin_float.hpp)
-zintar_host_header_library(nlohmann_json::nlohmann_json nlohmann/json.hpp)
+if(ZINTAR_WITH_TOOLS)
+  zintar_host_header_library(nlohmann_json::nlohmann_json nlohmann/json.hpp)
+endif()

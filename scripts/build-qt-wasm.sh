@@ -27,7 +27,7 @@ exec 3>&1 1>&2
 . scripts/lib/library-cache.sh
 . scripts/lib/qt-features.sh
 . scripts/lib/emscripten.sh
-setup_deps_once
+setup_deps_once game browser
 
 HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 debian_source qt6-base-dev

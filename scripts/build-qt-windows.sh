@@ -25,7 +25,7 @@ exec 3>&1 1>&2
 . scripts/lib/library-cache.sh
 . scripts/lib/mingw.sh
 . scripts/lib/qt-features.sh
-setup_deps_once
+setup_deps_once game windows
 
 HOST_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 debian_source qt6-base-dev

@@ -20,7 +20,7 @@ exec 3>&1 1>&2
 . scripts/lib/common.sh
 . scripts/lib/library-cache.sh
 . scripts/lib/emscripten.sh
-setup_deps_once
+setup_deps_once game browser
 
 debian_source libsndfile1-dev
 

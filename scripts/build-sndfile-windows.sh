@@ -22,7 +22,7 @@ exec 3>&1 1>&2
 . scripts/lib/common.sh
 . scripts/lib/library-cache.sh
 . scripts/lib/mingw.sh
-setup_deps_once
+setup_deps_once game windows
 
 debian_source libsndfile1-dev
 

@@ -28,7 +28,7 @@ build=${1:-build-web}
 
 . scripts/lib/common.sh
 . scripts/lib/emscripten.sh
-setup_deps_once
+setup_deps_once game browser
 on_failure "the game for a browser did not build; its output is above"
 qt=$(bash scripts/build-qt-wasm.sh)
 sndfile=$(bash scripts/build-sndfile-wasm.sh)

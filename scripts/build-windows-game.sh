@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-windows-game}
 
 . scripts/lib/common.sh
-setup_deps_once
+setup_deps_once game windows
 bash scripts/build-sndfile-windows.sh >/dev/null
 bash scripts/build-qt-windows.sh >/dev/null
 cmake --preset windows-game -B "$build"

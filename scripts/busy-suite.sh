@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-10}
 build=${ZINTAR_BUSY_BUILD:-build}
 . scripts/lib/common.sh
-setup_deps_once
+setup_deps_once game packaging tests bench
 export ZINTAR_REQUIRE_AUDIO=1
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset normal -B "$build"

@@ -10,7 +10,7 @@ set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/lib/common.sh
-setup_deps_once
+setup_deps_once game windows
 bash scripts/build-windows-game.sh build-windows-game
 (cd build-windows-game && cpack -G "NSIS;ZIP")
 ls "$PWD"/build-windows-game/Zintar-*-win64.exe "$PWD"/build-windows-game/Zintar-*-win64.zip

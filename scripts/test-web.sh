@@ -8,7 +8,7 @@
 # playwright-core) serve it from a static server of their own on
 # 127.0.0.1; with SHOTS_DIR they save their screenshots there as
 # web-*.png. Installs what it needs first: chromium, node and npm
-# (scripts/setup-deps.sh), and playwright-core from tests/web's lock file.
+# (scripts/setup-deps.sh browser), and playwright-core from tests/web's lock file.
 # Ends with node's test summary; exits non-zero when a test failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,7 @@ done
 shots=
 if [ $# -eq 2 ]; then mkdir -p "$2" && shots=$(cd "$2" && pwd); fi
 
-[ "${ZINTAR_SETUP_DONE:-0}" = 1 ] || bash scripts/setup-deps.sh
+case " ${ZINTAR_SETUP_DONE:-} " in *" 1 "* | *" browser "*) ;; *) bash scripts/setup-deps.sh browser ;; esac
 cd tests/web
 # A lock file that still matches what is installed is not installed again.
 if ! [ -d node_modules/playwright-core ] || ! cmp -s package-lock.json node_modules/.package-lock.json.installed; then

@@ -20,9 +20,10 @@
 #
 # The libraries for other systems come from caches outside the checkout; a
 # cold cache is filled in the background, at the lowest priority, while the
-# Linux stages run (README, "Qt and libsndfile for Windows", gives the time
-# a cold build takes). A stage that fails ends the script and stops those
-# builds. Ends with CTest's summary of the Windows game's tests.
+# Linux stages run (each library's build records the time it took:
+# docs/building.md#libraries-for-other-systems-and-their-caches). A stage
+# that fails ends the script and stops those builds. Ends with CTest's
+# summary of the Windows game's tests.
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
