@@ -38,7 +38,10 @@ cd "$(dirname "$0")/.."
 REPO=$PWD
 W=${1:-/tmp/zintar-fresh}
 VARIANT=${ZINTAR_DEBOOTSTRAP_VARIANT:-minbase}
-MIRROR=http://deb.debian.org/debian
+# The Debian mirror the host's own sources name first.
+MIRROR=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2> /dev/null |
+  awk '$1 == "URIs:" { print $2; exit } $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }')
+[ -n "$MIRROR" ] || { echo "no Debian mirror in the host's apt sources" >&2; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 1; }
 need=()
