@@ -119,7 +119,7 @@ void QtTimer::Halt() {
 }
 
 void QtTimer::Rearm() {
-  const bool run = Enabled() && Interval() != 0 && !halted_;
+  const bool run = Running() && !halted_;
   if (sourceId_) {
     if (run)
       platform_.Timers().Start(sourceId_, static_cast<std::int64_t>(Interval()) * 1'000'000,

@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/timer_rules.h"
 #include "platform/window_rules.h"
 
 class QAction;
@@ -32,8 +33,9 @@ class FormWidget;
 // A window timer on the platform's own timer source (Qt's precise timer
 // where the system has none). The period restarts only when a write
 // really changes the interval or the flag (TimerWrites); a Qt timer would
-// restart it on every write. A zero interval never ticks. Ticks reach the
-// handler as timer events of an object named after the timer.
+// restart it on every write. Only a running timer ticks (a zero interval
+// never does). Ticks reach the handler as timer events of an object named
+// after the timer.
 class QtTimer final : public TimerWrites {
  public:
   QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler);

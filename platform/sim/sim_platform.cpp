@@ -118,23 +118,18 @@ std::unique_ptr<Control> MakeControl(const ControlDesign& d) {
 
 SimTimer::SimTimer(SimPlatform& p, const TimerDesign& d, Handler h)
     : TimerWrites(d.interval), platform_(p), name_(d.name), handler_(std::move(h)) {
-  platform_.RegisterTimer(this);
+  id_ = platform_.Schedule().Add([this](std::int64_t) { platform_.Invoke(handler_); });
   if (d.enabled) SetEnabled(true);
 }
 
-void SimTimer::Arm() {
-  due_ = platform_.Now() + Interval();
-  seq_ = platform_.NextSequence();
-}
+SimTimer::~SimTimer() { platform_.Schedule().Remove(id_); }
 
-// The clock passes over a disabled timer; enabling it arms it afresh.
+// A running timer's period starts now; the clock passes over any other.
 void SimTimer::Rearm() {
-  if (Enabled()) Arm();
-}
-
-void SimTimer::Fire() {
-  Arm();
-  if (handler_) platform_.Invoke(handler_);
+  if (Running())
+    platform_.Schedule().Start(id_, Interval(), platform_.Now());
+  else
+    platform_.Schedule().Stop(id_);
 }
 
 // ---------------------------------------------------------------- windows
@@ -160,9 +155,7 @@ SimWindow::SimWindow(SimPlatform& p, const WindowDesign& d, HandlerTable handler
   height_ = d.clientHeight + (framed ? kFrameTop + kFrameSide : 0) + MenuBarHeight();
 }
 
-SimWindow::~SimWindow() {
-  for (auto& t : timers_) platform_.UnregisterTimer(t.get());
-}
+SimWindow::~SimWindow() = default;
 
 int SimWindow::MenuBarHeight() const { return MenuBarShown(menu_) ? kMenuBarHeight : 0; }
 
@@ -318,8 +311,6 @@ SimWindow* SimPlatform::FindWindow(std::string_view name) {
   return FindNamed(windows_, name, [](const SimWindow& w) -> const std::string& { return DesignNameOf(w); });
 }
 
-void SimPlatform::UnregisterTimer(SimTimer* t) { std::erase(timers_, t); }
-
 void SimPlatform::Invoke(const Handler& h) { RunGuarded(h, *this); }
 
 double SimPlatform::TimeOfDay() const {
@@ -340,22 +331,15 @@ std::string SimPlatform::TimeText(double timeOfDay) const {
   return buf;
 }
 
-SimTimer* SimPlatform::NextTimer() const {
-  SimTimer* best = nullptr;
-  for (SimTimer* t : timers_) {
-    if (!t->Enabled() || t->Interval() == 0) continue;  // a zero interval never fires
-    if (!best || t->Due() < best->Due() || (t->Due() == best->Due() && t->Sequence() < best->Sequence())) best = t;
-  }
-  return best;
-}
-
 bool SimPlatform::Step() {
   if (ending_) return false;
   const bool haveCommand = nextCommand_ < commands_.size();
-  SimTimer* timer = NextTimer();
+  schedule_.BeginPass();
+  const auto timer = schedule_.Next();
   if (!haveCommand && !timer) return false;
   const std::int64_t tc = haveCommand ? commands_[nextCommand_].t : std::numeric_limits<std::int64_t>::max();
-  const std::int64_t tt = timer ? timer->Due() : std::numeric_limits<std::int64_t>::max();
+  // A tick that fell due while its own handler ran comes when it returns.
+  const std::int64_t tt = timer ? std::max(timer->due, now_) : std::numeric_limits<std::int64_t>::max();
   const std::int64_t next = std::min(tc, tt);
   if (endAt_ && next > *endAt_) {
     now_ = std::max(now_, *endAt_);
@@ -366,7 +350,7 @@ bool SimPlatform::Step() {
   if (tc <= tt) {
     Execute(commands_[nextCommand_++]);
   } else {
-    timer->Fire();
+    schedule_.Tick(timer->id, now_);
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/timer_rules.h"
 #include "platform/window_rules.h"
 
 namespace zintar::sim {
@@ -65,24 +66,22 @@ struct ModalEvent {
 class SimPlatform;
 class SimWindow;
 
+// A window timer on the virtual clock. When it ticks is the shared
+// schedule's rule (timer_rules.h), counted in virtual milliseconds.
 class SimTimer final : public TimerWrites {
  public:
   SimTimer(SimPlatform& p, const TimerDesign& d, Handler h);
+  ~SimTimer() override;
 
   const std::string& Name() const { return name_; }
-  std::int64_t Due() const { return due_; }
-  std::uint64_t Sequence() const { return seq_; }
-  void Arm();
-  void Fire();
 
  private:
   void Rearm() override;
 
   SimPlatform& platform_;
   std::string name_;
-  std::int64_t due_ = 0;
-  std::uint64_t seq_ = 0;
   Handler handler_;
+  int id_ = 0;  // in the platform's schedule
 };
 
 class SimMenuItem final : public MenuItem {
@@ -249,9 +248,7 @@ class SimPlatform final : public Platform, public Application, public Clock, pub
   bool WindowsDestroyed() const { return destroyed_; }
 
   // Used by the adapter's own parts.
-  std::uint64_t NextSequence() { return ++sequence_; }
-  void RegisterTimer(SimTimer* t) { timers_.push_back(t); }
-  void UnregisterTimer(SimTimer* t);
+  TimerSchedule& Schedule() { return schedule_; }
   void RunModal(SimWindow& w);
   void EndModal(SimWindow& w);
   void RequestEnd() { ending_ = true; }
@@ -264,7 +261,6 @@ class SimPlatform final : public Platform, public Application, public Clock, pub
   bool RegistryKeyExists(RootKey root, const std::string& path) const;
 
  private:
-  SimTimer* NextTimer() const;
   // Takes the next command or tick, whichever is first; false when nothing
   // is left to take, or the run's end has come.
   bool Step();
@@ -276,12 +272,11 @@ class SimPlatform final : public Platform, public Application, public Clock, pub
   std::size_t nextCommand_ = 0;
   std::optional<std::int64_t> endAt_;
   std::int64_t now_ = 0;
-  std::uint64_t sequence_ = 0;
   bool ending_ = false;
   std::string title_;
   Point pointer_;
   std::vector<std::unique_ptr<SimWindow>> windows_;
-  std::vector<SimTimer*> timers_;
+  TimerSchedule schedule_;
   std::vector<SimWindow*> modalStack_;
   std::vector<SoundRequest> sounds_;
   std::vector<std::string> errors_;
