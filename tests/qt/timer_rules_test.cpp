@@ -25,12 +25,12 @@ namespace {
 
 // What a handler saw at one tick.
 struct TickSeen {
-  char timer;    // 'T', 'U' or 'V'
-  int n;         // the timer's own count of ticks, from 1
-  int depth;     // how many of its own handlers run, this one included
-  bool modal;    // the window "M" was shown modally when it came
-  double due;    // the tick's due time, ms on the adapter's clock
-  double at;     // when the handler ran, ms on the same clock
+  char timer;  // 'T', 'U' or 'V'
+  int n;       // the timer's own count of ticks, from 1
+  int depth;   // how many of its own handlers run, this one included
+  bool modal;  // the window "M" was shown modally when it came
+  double due;  // the tick's due time, ms on the adapter's clock
+  double at;   // when the handler ran, ms on the same clock
 };
 
 // One adapter with a window of three timers, T, U and V (stopped, 100 ms),
@@ -175,14 +175,18 @@ struct TimerCase {
   std::function<void(const CaseRun&)> check;
 };
 
+// Sets a timer's interval and enables it.
+void Start(CaseRun& r, char timer, std::uint32_t interval) {
+  r.rig->Get(timer).SetInterval(interval);
+  r.rig->Get(timer).SetEnabled(true);
+}
+
 const std::vector<TimerCase>& Cases() {
   static const std::vector<TimerCase> cases = {
       {"AZeroIntervalNeverFires",
        [](CaseRun& r) {
-         r.rig->Get('T').SetInterval(0);
-         r.rig->Get('T').SetEnabled(true);
-         r.rig->Get('U').SetInterval(20);
-         r.rig->Get('U').SetEnabled(true);
+         Start(r, 'T', 0);
+         Start(r, 'U', 20);
        },
        [](CaseRun& r, const TickSeen& s) {
          if (s.timer == 'U' && s.n == 10) {
@@ -199,23 +203,20 @@ const std::vector<TimerCase>& Cases() {
        }},
       {"TheCurrentIntervalWrittenAgainOrAnEnabledTimerEnabledAgainKeepsTheNextTick",
        [](CaseRun& r) {
-         r.rig->Get('T').SetEnabled(true);
-         r.rig->Get('U').SetInterval(20);
-         r.rig->Get('U').SetEnabled(true);
+         Start(r, 'T', 100);
+         Start(r, 'U', 20);
        },
        [](CaseRun& r, const TickSeen& s) {
          if (s.timer != 'U') return;
          // Restarted by these writes, 20 ms apart, a 100 ms timer would never tick.
-         r.rig->Get('T').SetInterval(100);
-         r.rig->Get('T').SetEnabled(true);
+         Start(r, 'T', 100);
        },
        [](const CaseRun& r) { return r.Count('T') >= 2; },
        [](const CaseRun& r) { EXPECT_GE(r.Count('T'), 2) << "after " << r.Count('U') << " rewrites"; }},
       {"ANewIntervalStartsAFullNewPeriodFromTheWrite",
        [](CaseRun& r) {
-         r.rig->Get('T').SetEnabled(true);
-         r.rig->Get('U').SetInterval(20);
-         r.rig->Get('U').SetEnabled(true);
+         Start(r, 'T', 100);
+         Start(r, 'U', 20);
        },
        [](CaseRun& r, const TickSeen& s) {
          if (s.timer != 'U' || s.n > 10) return;
@@ -234,10 +235,8 @@ const std::vector<TimerCase>& Cases() {
       // timer ticks once for what it missed, then at its interval again.
       {"AHandlerThatShowsAWindowModallyGetsNoTickUntilItReturns",
        [](CaseRun& r) {
-         r.rig->Get('T').SetInterval(10);
-         r.rig->Get('T').SetEnabled(true);
-         r.rig->Get('U').SetInterval(20);
-         r.rig->Get('U').SetEnabled(true);
+         Start(r, 'T', 10);
+         Start(r, 'U', 20);
        },
        [](CaseRun& r, const TickSeen& s) {
          if (s.timer == 'T' && s.n == 1) {
@@ -271,18 +270,12 @@ const std::vector<TimerCase>& Cases() {
       // Two timers started at once, 20 and 40 ms: every 40 ms both are due
       // at the same moment, and the one armed last before it ticks last.
       // U was armed at its tick 40 ms before, T at its own, 20 ms later.
-      {"TicksDueAtOnceComeInTheOrderTheirTimersWereArmed",
-       [](CaseRun& r) {
-         r.rig->Get('V').SetInterval(5);
-         r.rig->Get('V').SetEnabled(true);
-       },
+      {"TicksDueAtOnceComeInTheOrderTheirTimersWereArmed", [](CaseRun& r) { Start(r, 'V', 5); },
        [](CaseRun& r, const TickSeen& s) {
          if (s.timer != 'V') return;
          r.rig->Get('V').SetEnabled(false);
-         r.rig->Get('T').SetInterval(20);
-         r.rig->Get('T').SetEnabled(true);
-         r.rig->Get('U').SetInterval(40);
-         r.rig->Get('U').SetEnabled(true);
+         Start(r, 'T', 20);
+         Start(r, 'U', 40);
        },
        [](const CaseRun& r) { return r.Count('U') >= 8; },
        [](const CaseRun& r) {
@@ -316,8 +309,7 @@ TEST_P(TimerRules, HoldOnBothAdapters) {
   std::unique_ptr<Rig> rig;
   const std::function<bool()> done = [&] { return c.done(run); };
   auto tick = [&](char t) {
-    const TickSeen s{t, ++run.count[t], ++depth[t], run.rig->Modal().Showing(), run.rig->TickDueMs(),
-                     run.rig->NowMs()};
+    const TickSeen s{t, ++run.count[t], ++depth[t], run.rig->Modal().Showing(), run.rig->TickDueMs(), run.rig->NowMs()};
     run.ticks.push_back(s);
     c.onTick(run, s);
     --depth[t];
