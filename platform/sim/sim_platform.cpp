@@ -63,16 +63,18 @@ bool SimPlatform::Step() {
   const auto timer = schedule_.Next();
   if (!haveCommand && !timer) return false;
   const std::int64_t tc = haveCommand ? commands_[nextCommand_].t : std::numeric_limits<std::int64_t>::max();
-  // A tick that fell due while its own handler ran comes when it returns.
-  const std::int64_t tt = timer ? std::max(timer->due, now_) : std::numeric_limits<std::int64_t>::max();
-  const std::int64_t next = std::min(tc, tt);
+  const std::int64_t tt = timer ? timer->due : std::numeric_limits<std::int64_t>::max();
+  // Commands come before the ticks due at their time. A tick that fell due
+  // while its own handler ran comes as soon as that handler has returned.
+  const bool command = tc <= tt;
+  const std::int64_t next = std::max(now_, std::min(tc, tt));
   if (endAt_ && next > *endAt_) {
     now_ = std::max(now_, *endAt_);
     ending_ = true;
     return false;
   }
   now_ = next;
-  if (tc <= tt) {
+  if (command) {
     Execute(commands_[nextCommand_++]);
   } else {
     schedule_.Tick(timer->id, now_);
