@@ -50,21 +50,28 @@ class Rig {
   virtual void TickEnded(const std::function<bool()>& done) { (void)done; }
 };
 
-WindowDesign MainDesign() {
-  WindowDesign d;
-  d.name = "Form1";
-  d.clientWidth = 100;
-  d.clientHeight = 80;
-  for (const char* t : {"T", "U", "V"}) d.timers.push_back(TimerDesign{t, 100, false, std::string(t) + "Timer"});
-  return d;
+// The designs live as long as the windows made from them: the whole run.
+const WindowDesign& MainDesign() {
+  static const WindowDesign design = [] {
+    WindowDesign d;
+    d.name = "Form1";
+    d.clientWidth = 100;
+    d.clientHeight = 80;
+    for (const char* t : {"T", "U", "V"}) d.timers.push_back(TimerDesign{t, 100, false, std::string(t) + "Timer"});
+    return d;
+  }();
+  return design;
 }
 
-WindowDesign ModalDesign() {
-  WindowDesign d;
-  d.name = "M";
-  d.clientWidth = 60;
-  d.clientHeight = 40;
-  return d;
+const WindowDesign& ModalDesign() {
+  static const WindowDesign design = [] {
+    WindowDesign d;
+    d.name = "M";
+    d.clientWidth = 60;
+    d.clientHeight = 40;
+    return d;
+  }();
+  return design;
 }
 
 HandlerTable TickHandlers(const std::function<void(char)>& tick) {
