@@ -14,8 +14,11 @@ namespace zintar::qt {
 
 class QtPlatform;
 
-// A window timer on the platform's own timer source (Qt's precise timer
-// where the system has none). The period restarts only when a write
+// A window timer on the platform's own timer source, which keeps the
+// shared schedule (timer_rules.h). Where the system has no kernel timer
+// for it, on Qt's precise timer: Qt too gives a timer no tick while its
+// handler runs, but waits in whole milliseconds and orders ticks due at
+// once its own way. The period restarts only when a write
 // really changes the interval or the flag (TimerWrites); a Qt timer would
 // restart it on every write. Only a running timer ticks (a zero interval
 // never does). Ticks reach the handler as timer events of an object named
