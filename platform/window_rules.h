@@ -1,9 +1,9 @@
 #pragma once
 // Rules that every adapter's windows keep alike, written once: how a
 // window's design binds its handlers and how the event loop runs them,
-// what writing a timer's interval or flag does, when a label's width
-// follows its text, when a menu bar takes room, and the order in which the
-// windows go at the end of the run.
+// when a label's width follows its text, when a menu bar takes room, and
+// the order in which the windows go at the end of the run. The timers'
+// rules are in timer_rules.h.
 
 #include <cstdint>
 #include <functional>
@@ -38,41 +38,6 @@ class WindowHandlers {
 
  private:
   HandlerTable table_;
-};
-
-// A timer's interval and enabled flag as the game writes them. A new
-// interval written to a running timer starts a full new period from that
-// moment; writing the current interval, or enabling an enabled timer,
-// changes nothing and leaves the next tick where it was; a stopped timer
-// keeps its interval. An adapter says only what a change means on its
-// clock, in Rearm().
-class TimerWrites : public Timer {
- public:
-  std::uint32_t Interval() const final { return interval_; }
-  bool Enabled() const final { return enabled_; }
-  void SetInterval(std::uint32_t ms) final {
-    if (ms == interval_) return;
-    interval_ = ms;
-    Rearm();
-  }
-  void SetEnabled(bool on) final {
-    if (on == enabled_) return;
-    enabled_ = on;
-    Rearm();
-  }
-
- protected:
-  // Stopped, at the design's interval; the adapter's constructor enables
-  // it when the design does.
-  explicit TimerWrites(std::uint32_t interval) : interval_(interval) {}
-
-  // Runs after a write changed the interval or the flag: an enabled timer
-  // starts a fresh period from now, a disabled one ticks no more.
-  virtual void Rearm() = 0;
-
- private:
-  std::uint32_t interval_;
-  bool enabled_ = false;
 };
 
 // Whether a control's width follows its text, growing to the right: always

@@ -9,10 +9,6 @@
 #include <cstdio>
 #include <mutex>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace zintar::qt {
 
 namespace {
@@ -40,16 +36,6 @@ void RunLog::Write(const QString& line) {
   f.write(line.toUtf8() + '\n');
 }
 
-QString DiagnosticsLogPath() {
-#ifdef _WIN32
-  const QString base = qEnvironmentVariable("LOCALAPPDATA");
-  if (base.isEmpty()) return {};
-  return QDir::fromNativeSeparators(base) + QStringLiteral("/Zintar/zintar.log");
-#else
-  return {};
-#endif
-}
-
 void TellPlayer(const std::string& line) {
   std::lock_guard lock(tellMutex);
   const QString text = QString::fromStdString(line);
@@ -57,11 +43,7 @@ void TellPlayer(const std::string& line) {
   const QByteArray local = text.toLocal8Bit() + '\n';
   std::fwrite(local.constData(), 1, static_cast<std::size_t>(local.size()), stderr);
   std::fflush(stderr);
-#ifdef _WIN32
-  OutputDebugStringW(reinterpret_cast<const wchar_t*>((text + QLatin1Char('\n')).utf16()));
-  static RunLog log(DiagnosticsLogPath());
-  log.Write(text);
-#endif
+  TellSystem(text);
 }
 
 }  // namespace zintar::qt

@@ -19,8 +19,14 @@ namespace zintar::qt {
 void TellPlayer(const std::string& line);
 
 // The log file's path on Windows; empty elsewhere, or where the local
-// application data folder is unknown.
+// application data folder is unknown. One per system, in a file of its
+// own, with TellSystem (qt_diagnostics_windows.cpp, qt_diagnostics_plain.cpp).
 QString DiagnosticsLogPath();
+
+// Where the system takes a line besides standard error: on Windows the
+// debugger's output and the log file; elsewhere nowhere. Called by
+// TellPlayer, one line at a time.
+void TellSystem(const QString& line);
 
 // A log file that holds one run's lines: the first line a run writes keeps
 // the last run's file as NAME-previous.log beside it (the one before that

@@ -26,8 +26,8 @@ constexpr KeyPair kNamedKeys[] = {
     {0x28, Qt::Key_Down},      {0x2D, Qt::Key_Insert}, {0x2E, Qt::Key_Delete},
 };
 
-// The virtual-key code of a Qt key, the inverse of ToKeySequence; 0 for
-// a key outside its set (the letters of other scripts among them).
+}  // namespace
+
 int VirtualKeyOf(int key, bool keypad) {
   if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return 0x60 + (key - Qt::Key_0);
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
@@ -36,26 +36,6 @@ int VirtualKeyOf(int key, bool keypad) {
     if (k.key == key) return k.vk;
   return 0;
 }
-
-#if !defined(Q_OS_WIN)
-// The letter or digit at an XKB key code's place on a US keyboard (the
-// evdev key codes of X11 and Wayland: the Linux input code plus 8); 0 for
-// another key. The other keys of ToKeySequence's set (F1, the cursor keys
-// ...) give the same symbol in every layout.
-int VirtualKeyAtPlace(quint32 xkbKeyCode) {
-  struct Row {
-    quint32 first;
-    const char* keys;
-  };
-  constexpr Row kRows[] = {{10, "1234567890"}, {24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
-  for (const Row& row : kRows)
-    for (quint32 i = 0; row.keys[i]; ++i)
-      if (xkbKeyCode == row.first + i) return row.keys[i];
-  return 0;
-}
-#endif
-
-}  // namespace
 
 QKeySequence ToKeySequence(ShortCut shortCut) {
   const int vk = shortCut & 0xFF;
@@ -83,16 +63,7 @@ QKeySequence ToKeySequence(ShortCut shortCut) {
 ShortCut ShortCutOfKeyPress(const QKeyEvent& e) {
   const Qt::KeyboardModifiers mods = e.modifiers();
   if (mods & Qt::MetaModifier) return 0;  // no stored shortcut holds the Windows key
-#if defined(Q_OS_WIN)
-  int vk = static_cast<int>(e.nativeVirtualKey() & 0xFF);
-  // Windows names every key, the modifiers and punctuation keys too: a
-  // key outside the set gives no shortcut, as elsewhere.
-  if (vk != 0 && ToKeySequence(static_cast<ShortCut>(vk)).isEmpty()) return 0;
-  if (vk == 0) vk = VirtualKeyOf(e.key(), mods.testFlag(Qt::KeypadModifier));
-#else
-  int vk = VirtualKeyOf(e.key(), mods.testFlag(Qt::KeypadModifier));
-  if (vk == 0) vk = VirtualKeyAtPlace(e.nativeScanCode());
-#endif
+  const int vk = VirtualKeyOfPress(e);
   if (vk == 0) return 0;
   ShortCut s = static_cast<ShortCut>(vk);
   if (mods & Qt::ShiftModifier) s |= kShift;

@@ -34,6 +34,16 @@ QKeySequence ToKeySequence(ShortCut shortCut);
 // read as the key at that place on a US keyboard.
 ShortCut ShortCutOfKeyPress(const QKeyEvent& e);
 
+// The virtual-key code of a Qt key, the inverse of ToKeySequence; 0 for a
+// key outside its set (the letters of other scripts among them).
+int VirtualKeyOf(int key, bool keypad);
+
+// The virtual-key code of a key press, by its symbol or by its place as
+// ShortCutOfKeyPress says; 0 for a key outside ToKeySequence's set. One
+// per system, in a file of its own: qt_keys_windows.cpp (the native
+// virtual key), qt_keys_xkb.cpp (the XKB key code, elsewhere).
+int VirtualKeyOfPress(const QKeyEvent& e);
+
 // Chooses a window's menu items by the physical keys of their shortcuts:
 // an application-wide event filter that takes every key press meant for
 // the window (or for one of its pop-up menus) whose ShortCutOfKeyPress is

@@ -12,20 +12,15 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTime>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
 #include "platform/qt/qt_registry.h"
 #include "platform/qt/qt_session_end.h"
+#include "platform/qt/qt_system.h"
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_rules.h"
-#ifdef Q_OS_WASM
-#include <cstdio>
-
-#include "platform/qt/web/web_page.h"
-#endif
 
 namespace zintar::qt {
 
@@ -52,14 +47,6 @@ std::optional<std::string> SessionPlatform(const std::function<std::string(const
   return "xcb";
 }
 
-void PrepareToolkit() {
-#ifdef ZINTAR_WITH_X11
-  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-  const auto platform = SessionPlatform([](const char* name) { return qEnvironmentVariable(name).toStdString(); });
-  if (platform) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
-#endif
-}
-
 QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
   // The program ends when the main window closes, not with its last window.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -73,23 +60,12 @@ QtPlatform::QtPlatform(QtOptions options) : options_(std::move(options)) {
       [this] {
         if (QtWindow* main = Main(); main && !ending_) main->Close();
       });
-#ifdef Q_OS_WASM
-  web::WhenPageHides([this] { PageHiding(); });
-#endif
+  // In a browser the page may go away under the game: the switches are
+  // kept then, as a desktop session that may end keeps them.
+  system::WhenProgramVanishes([this] {
+    if (sessionSave_ && !ending_) Invoke(sessionSave_);
+  });
 }
-
-#ifdef Q_OS_WASM
-// A page that goes away (closed, reloaded, left) runs nothing after it:
-// the switches are kept now, as a desktop session that may end keeps them.
-// No error box can be shown any more; an error goes to the browser's
-// console.
-void QtPlatform::PageHiding() {
-  if (!sessionSave_ || ending_) return;
-  pageHiding_ = true;
-  Invoke(sessionSave_);
-  pageHiding_ = false;
-}
-#endif
 
 QtPlatform::~QtPlatform() {
   for (auto& w : windows_) w->HaltTimers();
@@ -119,14 +95,9 @@ void QtPlatform::Run() {
   QtWindow* main = Main();
   if (!main || ending_) return;
   main->ShowNormal();
-#ifdef Q_OS_WASM
-  // In a browser the page's own event loop is the main loop: Qt hands the
-  // thread back to the browser here and this call never returns (the
-  // program's objects stay as they are). A window shown modally runs its
-  // loop by pausing the game's stack, which the browser allows one at a
-  // time: the main loop must not hold that pause. The run ends in EndRun.
-  QApplication::exec();
-#endif
+  // In a browser the page's loop is the main loop, and this never returns:
+  // the run ends in EndRun.
+  system::HandOverMainLoop();
   QEventLoop loop;
   mainLoop_ = &loop;
   if (!ending_) loop.exec();
@@ -139,15 +110,7 @@ void QtPlatform::EndRun() {
   // Modal runs end first: the main loop can only stop once they have.
   for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it) (*it)->Close();
   if (mainLoop_) mainLoop_->quit();
-#ifdef Q_OS_WASM
-  // The main loop never returns in a browser (Run): once the modal runs
-  // have ended, the windows are destroyed here, as after the loop on a
-  // desktop, and the page is told the run is over.
-  QTimer::singleShot(1, [this] {
-    DestroyWindows();
-    web::SayRunEnded();
-  });
-#endif
+  system::RunEnded([this] { DestroyWindows(); });
 }
 
 void QtPlatform::DestroyWindows() {
@@ -184,12 +147,7 @@ void QtPlatform::ShowError(std::string_view message) {
     options_.errorSink(std::string(message));
     return;
   }
-#ifdef Q_OS_WASM
-  if (pageHiding_) {
-    std::fprintf(stderr, "Zintar: %.*s\n", static_cast<int>(message.size()), message.data());
-    return;
-  }
-#endif
+  if (system::ReportWithoutBox(message)) return;
   QWidget* parent = nullptr;
   if (!modalStack_.empty())
     parent = modalStack_.back()->Form();
@@ -197,11 +155,7 @@ void QtPlatform::ShowError(std::string_view message) {
     parent = Main()->Form();
   QMessageBox box(QMessageBox::Critical, ToQString(title_), ToQString(message), QMessageBox::Ok, parent);
   box.setWindowIcon(icon_);
-#ifdef Q_OS_WASM
-  // A page has no system message box whose Ctrl+C copies the message: the
-  // player selects it and copies it as any text.
-  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-#endif
+  system::PrepareErrorBox(box);
   box.exec();
 }
 
@@ -228,17 +182,9 @@ void QtPlatform::WindowActivated(QtWindow& w) {
   if (handler.empty() || ending_) return;
   // The event runs from the event loop, not inside Qt's activation, since
   // it may show a window modally.
-  auto run = [this, &w, handler] {
+  system::RunSoon(w.Form(), [this, &w, handler] {
     if (!ending_) w.RunHandler(handler);
-  };
-#ifdef Q_OS_WASM
-  // In a browser a modal loop started from a posted event never pauses
-  // (Qt counts the event that started it as still waiting, and so never
-  // lets the browser run): the event comes from a timer instead.
-  QTimer::singleShot(1, w.Form(), run);
-#else
-  QMetaObject::invokeMethod(w.Form(), run, Qt::QueuedConnection);
-#endif
+  });
 }
 
 double QtPlatform::TimeOfDay() const {

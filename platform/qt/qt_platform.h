@@ -39,6 +39,11 @@ class SessionEnd;
 // WAYLAND_DISPLAY, which would have it ask for an X11 platform it lacks.
 void PrepareToolkit();
 
+// What the toolkit needs once the application object exists, before the
+// platform is made: in a browser, a style without widget animations and
+// the face that comes with the page (web/web_style.cpp); elsewhere nothing.
+void PrepareApplication();
+
 // The Qt platform plugin the game asks for on the player's session, or
 // nothing to leave the choice to Qt. On a Wayland session that also serves
 // X (XWayland) the game runs as an X client: a native Wayland client cannot
@@ -127,10 +132,6 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   void WindowActivated(QtWindow& w);
   // The main window has closed: every modal run and the event loop end.
   void EndRun();
-#ifdef Q_OS_WASM
-  // In a browser: the page goes away; the run's end is kept at once.
-  void PageHiding();
-#endif
 
  private:
   QtOptions options_;
@@ -146,9 +147,6 @@ class QtPlatform final : public Platform, public Application, public Clock, publ
   QEventLoop* mainLoop_ = nullptr;
   bool ending_ = false;
   bool destroyed_ = false;
-#ifdef Q_OS_WASM
-  bool pageHiding_ = false;  // the page is going away
-#endif
   std::int64_t tickDue_ = 0;  // the tick whose handler runs; 0: none
 };
 

@@ -1,22 +1,17 @@
-// The registry accessor of the real game and the processor's clock rate.
+// The registry accessor of the real game. Each system's own store of the
+// switches and its processor rating stand in files of their own
+// (qt_registry.h).
 
 #include "platform/qt/qt_registry.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 #include <QUrl>
-#include <cmath>
 #include <limits>
 #include <string_view>
 #include <utility>
 
 #include "platform/qt/qt_text.h"
 #include "platform/registry_path.h"
-#ifdef Q_OS_WASM
-#include "platform/qt/web/web_storage.h"
-#endif
 
 namespace zintar::qt {
 
@@ -39,14 +34,6 @@ bool SameKey(const std::string& a, std::string_view b) {
 // The section under which the game's earlier builds kept the settings key
 // in their INI file, each value's name led by the key's path.
 constexpr const char* kOldRootSection = "HKEY_LOCAL_MACHINE";
-
-#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
-// A clock rate read from the system's files, as whole MHz.
-std::optional<std::int32_t> Truncated(double mhz) {
-  if (!std::isfinite(mhz) || mhz < 0 || mhz > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(mhz);
-}
-#endif
 
 // One line of the settings file: a blank or comment line, a section, or a
 // `Name=Value` entry, each part trimmed.
@@ -124,103 +111,20 @@ bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map) {
   return out.status() == QTextStream::Ok;
 }
 
-std::optional<std::int32_t> ProcessorMHz(const QString& systemRoot) {
-#if defined(Q_OS_WASM)
-  // A browser tells a page nothing of the processor. Every processor that
-  // runs WebAssembly is rated far above the 500 MHz the transparency asks
-  // for, so the game in a browser answers with a rating below any of them.
-  (void)systemRoot;
-  return kBrowserProcessorMHz;
-#elif defined(Q_OS_WIN)
-  (void)systemRoot;
-  QSettings cpu(QStringLiteral("HKEY_LOCAL_MACHINE\\") + ToQString(kProcessorKey), QSettings::NativeFormat);
-  bool ok = false;
-  const int v = cpu.value(kMHzValue).toInt(&ok);
-  if (ok) return v;
-  return std::nullopt;
-#else
-  const QDir root(systemRoot);
-  for (const char* rated :
-       {"sys/devices/system/cpu/cpu0/cpufreq/base_frequency", "sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"}) {
-    QFile freq(root.filePath(QLatin1String(rated)));
-    if (!freq.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
-    bool ok = false;
-    const double khz = QString::fromLatin1(freq.read(64)).trimmed().toDouble(&ok);
-    if (ok && khz > 0) return Truncated(khz / 1000.0);
-  }
-  QFile info(root.filePath(QStringLiteral("proc/cpuinfo")));
-  if (info.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    static const QRegularExpression line(QStringLiteral("^cpu MHz\\s*:\\s*([0-9.]+)"));
-    QTextStream in(&info);
-    for (QString l = in.readLine(); !l.isNull(); l = in.readLine()) {
-      const auto m = line.match(l);
-      if (!m.hasMatch()) continue;
-      bool ok = false;
-      const double mhz = m.captured(1).toDouble(&ok);
-      if (ok) return Truncated(mhz);
-      break;
-    }
-  }
-  return std::nullopt;
-#endif
-}
-
 QSettings::Format PlainSettingsFormat() {
   static const QSettings::Format format =
       QSettings::registerFormat(QStringLiteral("ini"), ReadPlainSettings, WritePlainSettings);
   return format;
 }
 
-#ifdef Q_OS_WASM
-namespace {
-
-// In a browser the plain settings file lives in the page's memory, and its
-// text is kept in the page's local storage under this name.
-constexpr const char* kBrowserSettingsItem = "Kovamo soft/Zintar.ini";
-
-QString BrowserSettingsFile() {
-  const QString folder = QDir::tempPath() + QStringLiteral("/Kovamo soft");
-  QDir().mkpath(folder);
-  const QString path = folder + QStringLiteral("/Zintar.ini");
-  QFile f(path);
-  if (const auto text = web::LoadItem(kBrowserSettingsItem)) {
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray::fromStdString(*text));
-  } else {
-    f.remove();
-  }
-  return path;
-}
-
-// The file's text as the store wrote it, into the page's storage.
-bool KeepBrowserSettings(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return web::StoreItem(kBrowserSettingsItem, f.readAll().toStdString());
-}
-
-}  // namespace
-#endif
-
 QtRegistry::QtRegistry(const QString& file, const QString& systemRoot) : systemRoot_(systemRoot) {
-#ifdef Q_OS_WASM
-  if (file.isEmpty()) {
-    browserFile_ = BrowserSettingsFile();
-    settings_ = std::make_unique<QSettings>(browserFile_, PlainSettingsFormat());
-    return;
-  }
-#endif
   if (!file.isEmpty()) {
     settings_ = std::make_unique<QSettings>(file, PlainSettingsFormat());
     return;
   }
-#ifdef Q_OS_WIN
-  settings_ = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + ToQString(kSettingsKey),
-                                          QSettings::NativeFormat);
-#else
-  settings_ = std::make_unique<QSettings>(PlainSettingsFormat(), QSettings::UserScope, QStringLiteral("Kovamo soft"),
-                                          QStringLiteral("Zintar"));
-  settings_->setFallbacksEnabled(false);  // the user's file alone, no system-wide one
-#endif
+  UserSettings user = OpenUserSettings();
+  settings_ = std::move(user.settings);
+  keep_ = std::move(user.keep);
 }
 
 QtRegistry::~QtRegistry() {
@@ -327,11 +231,10 @@ void QtRegistry::Store() {
   settings_->sync();
   const std::string first = std::exchange(unsaved_, {});
   bool stored = settings_->status() == QSettings::NoError;
-#ifdef Q_OS_WASM
-  // The browser may refuse the page's storage (switched off, or full): the
-  // switches would then be lost with the page, which the player is told.
-  if (stored && !first.empty() && !browserFile_.isEmpty()) stored = KeepBrowserSettings(browserFile_);
-#endif
+  // Where the system keeps the file's text elsewhere as well (a browser's
+  // page storage), that may refuse it: the switches would then be lost,
+  // which the player is told.
+  if (stored && !first.empty() && keep_) stored = keep_();
   if (!stored && !first.empty()) FailSet(first);
 }
 

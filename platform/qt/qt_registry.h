@@ -21,6 +21,7 @@
 #include <QIODevice>
 #include <QSettings>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,9 +48,6 @@ class QtRegistry final : public Registry {
   void WriteBool(std::string_view name, bool value) override;
   void CloseKey() override;
 
-  // The settings file's path, or the registry key's on Windows.
-  QString FileName() const { return settings_->fileName(); }
-
  private:
   enum class Key { None, Settings, Processor };
   Key KeyAt(std::string_view path) const;
@@ -59,13 +57,24 @@ class QtRegistry final : public Registry {
   void Store();
 
   std::unique_ptr<QSettings> settings_;
-  QString browserFile_;  // in a browser: the settings file mirrored into the page's storage
-  std::string unsaved_;  // the first value written since the last store
+  std::function<bool()> keep_;  // keeps the stored text elsewhere too; empty: nowhere else
+  std::string unsaved_;         // the first value written since the last store
   QString systemRoot_;
   RootKey root_ = RootKey::CurrentUser;
   Key current_ = Key::None;
   bool created_ = false;  // the settings key was created here and holds no value yet
 };
+
+// The user's own store of the switches, where no settings file is named:
+// one per system, in a file of its own (qt_registry_files.cpp,
+// qt_registry_windows.cpp, web/web_registry.cpp). `keep`, when set, runs
+// after each store that wrote a value and keeps the stored text where the
+// system holds it (a browser's page storage); false when it could not.
+struct UserSettings {
+  std::unique_ptr<QSettings> settings;
+  std::function<bool()> keep;
+};
+UserSettings OpenUserSettings();
 
 // The QSettings format of the plain settings file (extension "ini").
 QSettings::Format PlainSettingsFormat();
@@ -77,13 +86,14 @@ bool ReadPlainSettings(QIODevice& device, QSettings::SettingsMap& map);
 bool WritePlainSettings(QIODevice& device, const QSettings::SettingsMap& map);
 
 // The processor's rated clock in MHz, truncated; none when the system does
-// not tell it. On Windows the system's own "~MHz" value. Elsewhere, under
-// `systemRoot` ("/" for the running system), the first CPU's rated clock
-// from sysfs, in kHz: its base frequency where the driver tells it, else
-// the highest frequency it is rated for; then the first "cpu MHz" line of
-// /proc/cpuinfo. In a browser, kBrowserProcessorMHz. The current clock of /proc/cpuinfo comes last because an
-// idle processor runs far below its rating (a laptop at 400 MHz), and the
-// game asks how fast the machine is, not how busy.
+// not tell it. One per system, beside OpenUserSettings. On Windows the
+// system's own "~MHz" value. Elsewhere, under `systemRoot` ("/" for the
+// running system), the first CPU's rated clock from sysfs, in kHz: its
+// base frequency where the driver tells it, else the highest frequency it
+// is rated for; then the first "cpu MHz" line of /proc/cpuinfo. In a
+// browser, kBrowserProcessorMHz. The current clock of /proc/cpuinfo comes
+// last because an idle processor runs far below its rating (a laptop at
+// 400 MHz), and the game asks how fast the machine is, not how busy.
 std::optional<std::int32_t> ProcessorMHz(const QString& systemRoot);
 
 // What the game in a browser reads as the processor's rating: a browser

@@ -19,9 +19,20 @@
 #include <functional>
 #include <memory>
 
-class QSocketNotifier;
-
 namespace zintar::qt {
+
+// The system's signals that end a session (TERM, HUP and INT), turned
+// into `ended` on the game's event loop. One per system, in a file of its
+// own: qt_session_signals_posix.cpp where the system has them (Linux, a
+// browser, any other), qt_session_signals_none.cpp on Windows, where the
+// session's end comes through Qt's own requests alone.
+class SessionSignals {
+ public:
+  virtual ~SessionSignals() = default;
+  // Watches the signals while the object lives; null where the system has
+  // none or they cannot be watched.
+  static std::unique_ptr<SessionSignals> Watch(std::function<void()> ended);
+};
 
 class SessionEnd final : public QObject {
  public:
@@ -47,10 +58,7 @@ class SessionEnd final : public QObject {
   std::function<void()> save_;
   std::function<void()> end_;
   bool ended_ = false;
-#ifndef _WIN32
-  int fds_[2] = {-1, -1};  // the signal handler writes, the event loop reads
-  std::unique_ptr<QSocketNotifier> notifier_;
-#endif
+  std::unique_ptr<SessionSignals> signals_;
 };
 
 }  // namespace zintar::qt

@@ -11,39 +11,16 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
-#include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
-#include <limits>
 
 #include "platform/qt/click_area.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_system.h"
 #include "platform/qt/qt_text.h"
-#ifdef Q_OS_WASM
-#include "platform/qt/web/web_page.h"
-#endif
-#ifdef ZINTAR_WITH_X11
-#include "platform/qt/x11/x11_opacity.h"
-#endif
 
 namespace zintar::qt {
-
-namespace {
-
-// Shows a top-level form. Qt in a browser shows a window that is not a
-// dialog over the page's whole canvas; the game's windows keep their
-// designed sizes and places there too, so they are only made visible.
-void ShowForm(QWidget* form) {
-#ifdef Q_OS_WASM
-  form->setVisible(true);
-#else
-  form->show();
-#endif
-}
-
-}  // namespace
 
 // The top-level Qt window: reports its activation and its close box to
 // the game's window.
@@ -67,74 +44,6 @@ class FormWidget final : public QMainWindow {
  private:
   QtWindow& owner_;
 };
-
-// ---------------------------------------------------------------- timers
-
-namespace {
-
-// Receives the ticks of the timer source as timer events.
-class TickReceiver final : public QObject {
- public:
-  explicit TickReceiver(std::function<void()> onTick) : onTick_(std::move(onTick)) {}
-
- protected:
-  void timerEvent(QTimerEvent*) override { onTick_(); }
-
- private:
-  std::function<void()> onTick_;
-};
-
-}  // namespace
-
-QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler)
-    : TimerWrites(design.interval), platform_(platform), name_(design.name), handler_(std::move(handler)) {
-  const QString name = QString::fromStdString(name_);
-  if (platform_.Timers().Supported()) {
-    receiver_ = std::make_unique<TickReceiver>([this] {
-#ifdef Q_OS_WASM
-      web::NoteTick(name_, Interval());
-#endif
-      platform_.InvokeTick(handler_, platform_.Timers().TickDueNs());
-    });
-    receiver_->setObjectName(name);
-    sourceId_ = platform_.Timers().Add(receiver_.get());
-  } else {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setObjectName(name);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { platform_.Invoke(handler_); });
-  }
-  SetEnabled(design.enabled);
-}
-
-QtTimer::~QtTimer() {
-  if (sourceId_) platform_.Timers().Remove(sourceId_);
-}
-
-void QtTimer::Halt() {
-  halted_ = true;
-  if (sourceId_)
-    platform_.Timers().Stop(sourceId_);
-  else
-    timer_.stop();
-}
-
-void QtTimer::Rearm() {
-  const bool run = Enabled() && Interval() != 0 && !halted_;
-  if (sourceId_) {
-    if (run)
-      platform_.Timers().Start(sourceId_, static_cast<std::int64_t>(Interval()) * 1'000'000,
-                               platform_.EventTimeNs());  // a fresh period from now
-    else
-      platform_.Timers().Stop(sourceId_);
-    return;
-  }
-  if (!run) {
-    timer_.stop();
-    return;
-  }
-  const auto ms = static_cast<int>(std::min<std::uint32_t>(Interval(), std::numeric_limits<int>::max()));
-  timer_.start(ms);  // a fresh period from now
-}
 
 // ---------------------------------------------------------------- menu items
 
@@ -337,23 +246,10 @@ void QtWindow::ApplyOpacity() {
   form_->setWindowOpacity(alphaBlend_ ? std::clamp(alphaBlendValue_, 0, 255) / 255.0 : 1.0);
 }
 
-// GNOME's compositor (mutter 43, with XWayland) applies a window's opacity
-// only once it has the window's first picture, and drops what was asked
-// before: a window shown translucent would stay opaque. It gives the
-// window no sign of when it has the picture, so a translucent window asks
-// again a few times in its first seconds; the value is the same, so a
-// window manager that took the first request shows no change.
+// A translucent window may have to ask for its opacity again once shown
+// (qt_system.h).
 void QtWindow::Shown() {
-#ifdef ZINTAR_WITH_X11
-  if (!alphaBlend_ || !x11::OnX11()) return;
-  // mutter had the picture about 30 ms after the show on a two-core machine
-  // busy with a build; the later tries are for a slower one.
-  for (const int ms : {100, 300, 1000, 3000}) {
-    QTimer::singleShot(ms, form_.data(), [this] {
-      if (alphaBlend_ && form_->isVisible() && form_->windowHandle()) x11::RewriteOpacity(*form_->windowHandle());
-    });
-  }
-#endif
+  system::FormShown(form_.data(), [this] { return alphaBlend_; });
 }
 
 void QtWindow::SetAlphaBlend(bool on) {
@@ -375,7 +271,7 @@ void QtWindow::SetBorderStyle(BorderStyle s) {
   if (border_ != BorderStyle::None) titledFrame_ = Frame();
   border_ = s;
   form_->setWindowFlags(Flags());  // hides the window
-  if (shown) ShowForm(form_);
+  if (shown) system::ShowForm(form_);
   // A window manager frames the shown window a moment later: until then
   // the frame it gave the window before stands for the one to come.
   QMargins f = Frame();
@@ -398,7 +294,7 @@ void QtWindow::SetBorderStyle(BorderStyle s) {
 bool QtWindow::Showing() const { return form_->isVisible(); }
 
 void QtWindow::ShowNormal() {
-  ShowForm(form_);
+  system::ShowForm(form_);
   form_->raise();
   form_->activateWindow();
 }
@@ -409,7 +305,7 @@ void QtWindow::ShowModal() {
   shownModally_ = true;
   platform_.ModalStarted(*this);
   form_->setWindowModality(Qt::ApplicationModal);
-  ShowForm(form_);
+  system::ShowForm(form_);
   form_->raise();
   form_->activateWindow();
   QEventLoop loop;

@@ -6,7 +6,6 @@
 
 #include <QMargins>
 #include <QPointer>
-#include <QTimer>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/timers/qt_timer.h"
 #include "platform/window_rules.h"
 
 class QAction;
@@ -28,32 +28,6 @@ namespace zintar::qt {
 class QtPlatform;
 class QtWindow;
 class FormWidget;
-
-// A window timer on the platform's own timer source (Qt's precise timer
-// where the system has none). The period restarts only when a write
-// really changes the interval or the flag (TimerWrites); a Qt timer would
-// restart it on every write. A zero interval never ticks. Ticks reach the
-// handler as timer events of an object named after the timer.
-class QtTimer final : public TimerWrites {
- public:
-  QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handler);
-  ~QtTimer() override;
-
-  const std::string& Name() const { return name_; }
-  // Stops ticking for good, at the end of the run.
-  void Halt();
-
- private:
-  void Rearm() override;
-
-  QtPlatform& platform_;
-  std::string name_;
-  bool halted_ = false;
-  Handler handler_;
-  std::unique_ptr<QObject> receiver_;  // takes the timer source's ticks
-  int sourceId_ = 0;                   // 0: on Qt's own timer below
-  QTimer timer_;
-};
 
 // A menu item on a Qt action. The check mark shown is always the one kept
 // here: Qt's own toggling of checkable actions is undone, and an auto-check

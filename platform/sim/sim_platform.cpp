@@ -1,5 +1,6 @@
-// The virtual-time platform: clock, timers, windows, clicks, modal runs,
-// registry and recorded sounds.
+// The virtual-time platform: the clock, the run of commands and ticks,
+// modal runs, error boxes and recorded sounds. Its windows, controls,
+// timers and registry are in files of their own, as the Qt adapter's are.
 
 #include "platform/sim/sim_platform.h"
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/registry_path.h"
 #include "platform/text.h"
 #include "platform/window_rules.h"
 
@@ -16,298 +16,16 @@ namespace zintar::sim {
 namespace {
 
 constexpr std::int64_t kDayMs = 86400000;
-constexpr std::string_view kSettingsPath = WithoutRoot(kSettingsKeyPath);
-constexpr std::string_view kProcessorPath = WithoutRoot(kProcessorKeyPath);
-
-// The width of a label's text on the virtual platform: 6 pixels a
-// character, 3 for a blank, as "MS Sans Serif" 8 point sets digits.
-int TextWidth(std::string_view s) {
-  int w = 0;
-  for (unsigned char ch : s) {
-    if ((ch & 0xC0) == 0x80) continue;  // UTF-8 continuation byte
-    w += ch == ' ' ? 3 : 6;
-  }
-  return w;
-}
-
-class SimControl : public virtual Control {
- public:
-  explicit SimControl(const ControlDesign& d)
-      : design_(d), left_(d.left), top_(d.top), width_(d.width), height_(d.height), visible_(d.visible) {}
-  const std::string& Name() const override { return design_.name; }
-  int Left() const override { return left_; }
-  int Top() const override { return top_; }
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  void SetLeft(int v) override { left_ = v; }
-  void SetTop(int v) override { top_ = v; }
-  void SetWidth(int v) override { width_ = v; }
-  void SetHeight(int v) override { height_ = v; }
-  bool Visible() const override { return visible_; }
-  void SetVisible(bool v) override { visible_ = v; }
-  const ControlDesign& Design() const { return design_; }
-
- private:
-  const ControlDesign& design_;
-  int left_, top_, width_, height_;
-  bool visible_;
-};
-
-class SimText final : public SimControl, public TextControl {
- public:
-  explicit SimText(const ControlDesign& d) : SimControl(d), text_(d.caption) {}
-  std::string Text() const override { return text_; }
-  void SetText(std::string_view text) override {
-    text_ = text;
-    if (WidthFollowsText(Design())) SetWidth(TextWidth(text_));
-  }
-
- private:
-  std::string text_;
-};
-
-class SimMemo final : public SimControl, public Memo {
- public:
-  explicit SimMemo(const ControlDesign& d) : SimControl(d), lines_(d.lines) {}
-  std::vector<std::string> Lines() const override { return lines_; }
-  void Append(std::string_view line) override { lines_.emplace_back(line); }
-
- private:
-  std::vector<std::string> lines_;
-};
-
-class SimBar final : public SimControl, public ProgressBar {
- public:
-  explicit SimBar(const ControlDesign& d) : SimControl(d) {}
-  int Position() const override { return position_; }
-  void SetPosition(int v) override { position_ = v; }
-
- private:
-  int position_ = 0;
-};
-
-class SimPlain final : public SimControl {
- public:
-  using SimControl::SimControl;
-};
-
-std::unique_ptr<Control> MakeControl(const ControlDesign& d) {
-  switch (d.kind) {
-    case ControlKind::Label:
-    case ControlKind::StaticText:
-    case ControlKind::Panel:
-    case ControlKind::Edit:
-    case ControlKind::GroupBox:
-    case ControlKind::TabSheet:
-      return std::make_unique<SimText>(d);
-    case ControlKind::Memo:
-      return std::make_unique<SimMemo>(d);
-    case ControlKind::ProgressBar:
-      return std::make_unique<SimBar>(d);
-    case ControlKind::Picture:
-    case ControlKind::PageControl:
-    case ControlKind::Chart:
-      break;
-  }
-  return std::make_unique<SimPlain>(d);
-}
 
 }  // namespace
 
-// ---------------------------------------------------------------- timers
-
-SimTimer::SimTimer(SimPlatform& p, const TimerDesign& d, Handler h)
-    : TimerWrites(d.interval), platform_(p), name_(d.name), handler_(std::move(h)) {
-  platform_.RegisterTimer(this);
-  if (d.enabled) SetEnabled(true);
-}
-
-void SimTimer::Arm() {
-  due_ = platform_.Now() + Interval();
-  seq_ = platform_.NextSequence();
-}
-
-// The clock passes over a disabled timer; enabling it arms it afresh.
-void SimTimer::Rearm() {
-  if (Enabled()) Arm();
-}
-
-void SimTimer::Fire() {
-  Arm();
-  if (handler_) platform_.Invoke(handler_);
-}
-
-// ---------------------------------------------------------------- windows
-
-SimWindow::SimWindow(SimPlatform& p, const WindowDesign& d, HandlerTable handlers)
-    : platform_(p),
-      design_(d),
-      handlers_(d, std::move(handlers)),
-      alphaBlend_(d.alphaBlend),
-      alphaBlendValue_(d.alphaBlendValue),
-      border_(d.borderStyle) {
-  for (const auto& c : d.controls) {
-    controls_.push_back(MakeControl(c));
-    controlsByName_[c.name] = controls_.back().get();
-    for (const auto& s : c.chart.series) series_[s.name] = std::make_unique<SimSeries>();
-  }
-  for (const auto& t : d.timers) timers_.push_back(std::make_unique<SimTimer>(p, t, handlers_.Get(t.onTimer)));
-  for (const auto& m : d.menu) menu_.push_back(std::make_unique<SimMenuItem>(m));
-  left_ = d.left.value_or(0);
-  top_ = d.top.value_or(0);
-  const bool framed = border_ == BorderStyle::Single;
-  width_ = d.clientWidth + (framed ? 2 * kFrameSide : 0);
-  height_ = d.clientHeight + (framed ? kFrameTop + kFrameSide : 0) + MenuBarHeight();
-}
-
-SimWindow::~SimWindow() {
-  for (auto& t : timers_) platform_.UnregisterTimer(t.get());
-}
-
-int SimWindow::MenuBarHeight() const { return MenuBarShown(menu_) ? kMenuBarHeight : 0; }
-
-int SimWindow::ClientWidth() const { return width_ - (border_ == BorderStyle::Single ? 2 * kFrameSide : 0); }
-
-int SimWindow::ClientHeight() const {
-  return height_ - (border_ == BorderStyle::Single ? kFrameTop + kFrameSide : 0) - MenuBarHeight();
-}
-
-void SimWindow::ShowModal() {
-  if (modal_) return;
-  platform_.RunModal(*this);
-}
-
-void SimWindow::Close() {
-  if (modal_) {
-    platform_.EndModal(*this);
-  } else if (platform_.IsMain(*this)) {
-    showing_ = false;
-    platform_.RequestEnd();  // the main window's close ends the event loop
-  } else {
-    showing_ = false;
-  }
-}
-
-Control* SimWindow::FindControl(std::string_view name) {
-  auto it = controlsByName_.find(name);
-  return it == controlsByName_.end() ? nullptr : it->second;
-}
-
-Timer* SimWindow::FindTimer(std::string_view name) {
-  return FindNamed(timers_, name, [](const SimTimer& t) -> const std::string& { return t.Name(); });
-}
-
-MenuItem* SimWindow::FindMenuItem(std::string_view name) {
-  return FindNamed(menu_, name, [](const SimMenuItem& m) -> const std::string& { return DesignNameOf(m); });
-}
-
-ChartSeries* SimWindow::FindSeries(std::string_view name) {
-  auto it = series_.find(name);
-  return it == series_.end() ? nullptr : it->second.get();
-}
-
-void SimWindow::RunHandler(const std::string& handlerName) { handlers_.Run(handlerName, platform_); }
-
-void SimWindow::Click(int x, int y) {
-  if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return;
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    Control& c = **it;
-    const auto& d = dynamic_cast<SimControl&>(c).Design();
-    if (!d.parent.empty() || !c.Visible()) continue;
-    if (x >= c.Left() && x < c.Left() + c.Width() && y >= c.Top() && y < c.Top() + c.Height()) {
-      RunHandler(d.onClick);  // a control without a click event swallows the click
-      return;
-    }
-  }
-  RunHandler(design_.onClick);
-}
-
-void SimWindow::Choose(SimMenuItem& item) {
-  if (item.Design().autoCheck) item.SetChecked(!item.Checked());
-  RunHandler(item.Design().onClick);
-}
-
-void SimWindow::ChooseMenuItem(std::string_view name) {
-  for (const MenuItemDesign* d = design_.FindMenuItem(name); d; d = design_.FindMenuItem(d->parent)) {
-    if (!FindMenuItem(d->name)->Visible()) return;
-    if (d->parent.empty()) break;
-  }
-  if (auto* item = static_cast<SimMenuItem*>(FindMenuItem(name))) Choose(*item);
-}
-
-void SimWindow::PressShortCut(ShortCut key) {
-  if (key == 0) return;
-  for (auto& m : menu_) {
-    if (m->Design().shortCut == key) {
-      Choose(*m);
-      return;
-    }
-  }
-}
-
-// ---------------------------------------------------------------- registry
-
-std::string SimRegistry::Resolve(std::string_view path) const { return ResolveKeyPath(current_, path); }
-
-bool SimRegistry::KeyExists(std::string_view path) { return platform_.RegistryKeyExists(root_, Resolve(path)); }
-
-bool SimRegistry::OpenKey(std::string_view path, bool canCreate) {
-  const std::string full = Resolve(path);
-  if (!platform_.RegistryKeyAt(root_, full, canCreate)) return false;
-  current_ = full;
-  return true;
-}
-
-RegistryKey* SimRegistry::Key(const std::string& path) { return platform_.RegistryKeyAt(root_, path, false); }
-
-const RegistryValue& SimRegistry::Value(std::string_view name) {
-  const std::string msg = "Failed to get data for '" + std::string(name) + "'";
-  if (!current_) throw PlatformError(msg);
-  RegistryKey* key = Key(*current_);
-  if (!key) throw PlatformError(msg);
-  auto it = key->find(name);
-  if (it == key->end()) throw PlatformError(msg);
-  if (!std::holds_alternative<std::int32_t>(it->second))
-    throw PlatformError("Invalid data type for '" + std::string(name) + "'");
-  return it->second;
-}
-
-bool SimRegistry::ReadBool(std::string_view name) { return std::get<std::int32_t>(Value(name)) != 0; }
-
-std::int32_t SimRegistry::ReadInteger(std::string_view name) { return std::get<std::int32_t>(Value(name)); }
-
-void SimRegistry::WriteBool(std::string_view name, bool value) {
-  RegistryKey* key = current_ ? Key(*current_) : nullptr;
-  if (!key) throw PlatformError("Failed to set data for '" + std::string(name) + "'");
-  (*key)[std::string(name)] = static_cast<std::int32_t>(value ? 1 : 0);
-}
-
-// ---------------------------------------------------------------- platform
-
 SimPlatform::SimPlatform(SimConfig config, std::vector<Command> commands, std::optional<std::int64_t> endAt)
-    : config_(std::move(config)), commands_(std::move(commands)), endAt_(endAt) {
-  hklm_settings_ = config_.settings;
-  if (config_.cpuMHz) hklm_processor_["~MHz"] = *config_.cpuMHz;
-}
+    : config_(std::move(config)),
+      commands_(std::move(commands)),
+      endAt_(endAt),
+      registry_(config_.settings, config_.settingsWritable, config_.cpuMHz) {}
 
 SimPlatform::~SimPlatform() { windows_.clear(); }
-
-RegistryKey* SimPlatform::RegistryKeyAt(RootKey root, const std::string& path, bool create) {
-  if (root != RootKey::LocalMachine) return nullptr;  // nothing of the game's lives elsewhere
-  if (path == kProcessorPath) return &hklm_processor_;
-  if (path == kSettingsPath) {
-    if (!hklm_settings_ && create && config_.settingsWritable) hklm_settings_.emplace();
-    return hklm_settings_ ? &*hklm_settings_ : nullptr;
-  }
-  return nullptr;
-}
-
-bool SimPlatform::RegistryKeyExists(RootKey root, const std::string& path) const {
-  if (root != RootKey::LocalMachine) return false;
-  if (path == kProcessorPath) return true;
-  if (path == kSettingsPath) return hklm_settings_.has_value();
-  return false;
-}
 
 Window& SimPlatform::CreateWindow(const WindowDesign& design, HandlerTable handlers,
                                   const std::function<void(Window&)>& bind) {
@@ -317,8 +35,6 @@ Window& SimPlatform::CreateWindow(const WindowDesign& design, HandlerTable handl
 SimWindow* SimPlatform::FindWindow(std::string_view name) {
   return FindNamed(windows_, name, [](const SimWindow& w) -> const std::string& { return DesignNameOf(w); });
 }
-
-void SimPlatform::UnregisterTimer(SimTimer* t) { std::erase(timers_, t); }
 
 void SimPlatform::Invoke(const Handler& h) { RunGuarded(h, *this); }
 
@@ -340,33 +56,28 @@ std::string SimPlatform::TimeText(double timeOfDay) const {
   return buf;
 }
 
-SimTimer* SimPlatform::NextTimer() const {
-  SimTimer* best = nullptr;
-  for (SimTimer* t : timers_) {
-    if (!t->Enabled() || t->Interval() == 0) continue;  // a zero interval never fires
-    if (!best || t->Due() < best->Due() || (t->Due() == best->Due() && t->Sequence() < best->Sequence())) best = t;
-  }
-  return best;
-}
-
 bool SimPlatform::Step() {
   if (ending_) return false;
   const bool haveCommand = nextCommand_ < commands_.size();
-  SimTimer* timer = NextTimer();
+  schedule_.BeginPass();
+  const auto timer = schedule_.Next();
   if (!haveCommand && !timer) return false;
   const std::int64_t tc = haveCommand ? commands_[nextCommand_].t : std::numeric_limits<std::int64_t>::max();
-  const std::int64_t tt = timer ? timer->Due() : std::numeric_limits<std::int64_t>::max();
-  const std::int64_t next = std::min(tc, tt);
+  const std::int64_t tt = timer ? timer->due : std::numeric_limits<std::int64_t>::max();
+  // Commands come before the ticks due at their time. A tick that fell due
+  // while its own handler ran comes as soon as that handler has returned.
+  const bool command = tc <= tt;
+  const std::int64_t next = std::max(now_, std::min(tc, tt));
   if (endAt_ && next > *endAt_) {
     now_ = std::max(now_, *endAt_);
     ending_ = true;
     return false;
   }
   now_ = next;
-  if (tc <= tt) {
+  if (command) {
     Execute(commands_[nextCommand_++]);
   } else {
-    timer->Fire();
+    schedule_.Tick(timer->id, now_);
   }
   return true;
 }

@@ -18,21 +18,23 @@
 //   the game's exported entry (timer_wake_web.cpp).
 //
 // A tick is delivered as a QTimerEvent sent to the timer's object, as Qt
-// delivers its own. Due times advance by whole intervals from the previous
-// due time, so ticks do not drift; a timer that fell more than a period
-// behind skips the missed ticks instead of piling them up. A timer whose
-// handler is still running (a modal window opened from it) gets no new
-// tick until it returns. A tick's handler learns its due time: a period
-// that the handler restarts counts from that moment, as the game's
-// schedule does, not from however late the tick ran. Where the system has
-// none of these timers (timer_wake_none.cpp), Supported() is false and the
-// window timers use Qt's own.
+// delivers its own. Which timer ticks when is the schedule every adapter
+// keeps (platform/timer_rules.h): due times advance by whole intervals, so
+// ticks do not drift; a timer that fell a period behind skips the missed
+// ticks; a timer whose handler still runs (a modal window opened from it)
+// gets no tick until it returns; ticks due at once come in arming order.
+// A tick's handler learns its due time: a period that the handler restarts
+// counts from that moment, as the game's schedule does, not from however
+// late the tick ran. Where the system has none of these timers
+// (timer_wake_none.cpp), Supported() is false and the window timers use
+// Qt's own.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/qt/timers/timer_wake.h"
+#include "platform/timer_rules.h"
 
 class QObject;
 
@@ -52,7 +54,7 @@ class TimerSource {
   // A new timer that delivers its ticks to target; stopped.
   int Add(QObject* target);
   void Remove(int id);
-  // Starts a fresh period of the given length from the given moment.
+  // Starts a fresh period of the given length (above zero) from the given moment.
   void Start(int id, std::int64_t intervalNs, std::int64_t fromNs);
   void Stop(int id);
 
@@ -62,27 +64,12 @@ class TimerSource {
   static std::int64_t NowNs();
 
  private:
-  struct Entry {
-    int id = 0;
-    QObject* target = nullptr;
-    std::int64_t interval = 0;
-    std::int64_t due = 0;
-    std::uint64_t sequence = 0;  // arming order breaks ties of due times
-    std::uint64_t pass = 0;      // the last dispatch that fired it
-    bool armed = false;
-    bool firing = false;  // its handler runs
-  };
-
-  Entry* Find(int id);
   void Dispatch();
   // Sets the kernel timer to the earliest due time of a timer that can tick.
   void Program();
 
   std::unique_ptr<TimerWake> wake_;
-  std::vector<Entry> entries_;
-  int nextId_ = 1;
-  std::uint64_t sequence_ = 0;
-  std::uint64_t pass_ = 0;
+  TimerSchedule schedule_;  // in nanoseconds on the monotonic clock
   std::int64_t tickDue_ = 0;
   std::int64_t programmed_ = -1;  // the due time the kernel timer holds; 0: none
 };
