@@ -25,6 +25,8 @@
 #include <cstdio>
 
 #include "platform/qt/web/web_page.h"
+#include "platform/qt/web/web_touch.h"
+#include "platform/qt/web/web_view.h"
 #endif
 
 namespace zintar::qt {
@@ -120,6 +122,8 @@ void QtPlatform::Run() {
   if (!main || ending_) return;
   main->ShowNormal();
 #ifdef Q_OS_WASM
+  web::FitView(main->Form());
+  web::TakeTouchAsClicks();
   // In a browser the page's own event loop is the main loop: Qt hands the
   // thread back to the browser here and this call never returns (the
   // program's objects stay as they are). A window shown modally runs its
