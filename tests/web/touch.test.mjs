@@ -1,6 +1,6 @@
-// The game's page on phones, held either way, played with fingers: the
-// whole main window in view at the scale the screen allows, drawn at the
-// device's pixels; taps as clicks on the credits' Ok, the menu, the start
+// The game's page on phones, held either way, played with fingers (and on
+// desktop windows small and large, with the mouse): the whole main window
+// in view at the scale the screen allows, drawn at the device's pixels; taps as clicks on the credits' Ok, the menu, the start
 // picture and the targets; every tap counted, after a drag, beside a
 // resting finger and in quick succession; the game kept through a turn of
 // the device.
@@ -22,7 +22,8 @@ after(async () => {
 // (screen pixels): it must lie whole in the viewport, at the largest scale
 // up to 1 that lets it (to the 32nd of a device pixel per screen pixel the
 // view keeps), one canvas pixel to each device pixel, and the page neither
-// scrolled nor zoomed. Null when nothing is.
+// scrolled nor zoomed. Null when nothing is. Where the design place fits
+// at the design's size, the view must be the screen unscaled from 0,0.
 function viewProblem(v, [x, y, w, h]) {
   const fit = Math.min(1, v.vw / w, v.vh / h);
   if (v.scale > fit + 1e-9 || v.scale < fit - 1 / (32 * v.dpr) - 0.005)
@@ -31,17 +32,26 @@ function viewProblem(v, [x, y, w, h]) {
   const [r, b] = [v.left + (x + w) * v.scale, v.top + (y + h) * v.scale];
   if (l < -0.5 || t < -0.5 || r > v.vw + 0.5 || b > v.vh + 0.5)
     return `the main window lies at ${l},${t} to ${r},${b} of a ${v.vw}x${v.vh} viewport`;
-  if (Math.abs(v.ratio - v.scale * v.dpr) > 1e-9) return `ratio ${v.ratio} for scale ${v.scale} at ${v.dpr} device pixels`;
-  const device = [Math.round(v.width * v.scale * v.dpr), Math.round(v.height * v.scale * v.dpr)];
+  // Below one device pixel per screen pixel the canvas keeps one pixel per screen pixel.
+  const ratio = Math.max(1, v.scale * v.dpr);
+  if (Math.abs(v.ratio - ratio) > 1e-9) return `ratio ${v.ratio} for scale ${v.scale} at ${v.dpr} device pixels`;
+  const device = [Math.round(v.width * ratio), Math.round(v.height * ratio)];
   if (v.canvasWidth !== device[0] || v.canvasHeight !== device[1])
     return `the canvas has ${v.canvasWidth}x${v.canvasHeight} pixels over ${device.join('x')} of the device`;
+  if (x + w <= v.vw && y + h <= v.vh && (v.scale !== 1 || v.left !== 0 || v.top !== 0))
+    return `the main window fits at its place, yet the view is scaled ${v.scale} from ${v.left},${v.top}`;
   if (v.scrollX || v.scrollY || v.zoom !== 1) return `the page is scrolled to ${v.scrollX},${v.scrollY} or zoomed ${v.zoom}`;
   return null;
 }
 
+// The main window as seen on the screen is the box the view fits (to the
+// pixel or two that reading a screen at under two device pixels per screen
+// pixel leaves), and the view is right for it.
 async function assertInView(g) {
   const v = await g.view();
-  assert.equal(viewProblem(v, await g.mainBox()), null, `on ${g.screen}`);
+  const box = await g.mainBox();
+  assert.ok(box.every((n, i) => Math.abs(n - v.box[i]) <= 2), `the view fits ${v.box}, the main window seen is ${box}`);
+  assert.equal(viewProblem(v, box), null, `on ${g.screen}`);
   return v;
 }
 
@@ -82,10 +92,12 @@ const SCREENS = [
   { screen: 'small-phone' },
   { screen: 'small-phone-landscape' },
   { screen: 'tablet', shots: 'web-tablet' },
+  { screen: 'small-window' },
+  { screen: 'large-monitor' },
 ];
 
 for (const { screen, shots } of SCREENS) {
-  test(`on a ${screen}: the whole game in view, sharp; taps close the credits, open the statistics window from the menu, start a game and hit a target`,
+  test(`on a ${screen}: the whole game in view, sharp; taps (or clicks) close the credits, open the statistics window from the menu, start a game and hit a target`,
     { timeout: 300_000 }, async () => {
       const g = await TouchPage.open(browser, { screen, settings: null });
       try {
@@ -127,6 +139,21 @@ for (const { screen, shots } of SCREENS) {
       }
     });
 }
+
+// Where the screen's pixels are smaller than the device's, as in a small
+// window of a desktop at one device pixel per CSS pixel, no screenshot
+// reads the game's pixels: the view alone is checked.
+test('in a small desktop window at one device pixel per CSS pixel: the whole main window in view',
+  { timeout: 120_000 }, async () => {
+    const g = await TouchPage.open(browser, { screen: 'small-window-1x', settings: null });
+    try {
+      const v = await g.view();
+      assert.ok(v.scale < 1 && v.ratio === 1, `scale ${v.scale}, ratio ${v.ratio}`);
+      assert.equal(viewProblem(v, v.box), null);
+    } finally {
+      await g.close();
+    }
+  });
 
 test('on a phone every tap counts: after a drag, beside a resting finger, and five in quick succession',
   { timeout: 300_000 }, async () => {

@@ -44,7 +44,11 @@ class FingerMenuStyle final : public QProxyStyle {
     if (type != CT_MenuItem || leastItemHeight_ <= 0) return size;
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (item && item->menuItemType == QStyleOptionMenuItem::Separator) return size;
-    size.setHeight(std::max(size.height(), leastItemHeight_));
+    if (size.height() >= leastItemHeight_) return size;
+    // The style's check-mark column grows with the item's height: the item
+    // grows as much in width, so that its caption keeps its room.
+    size.setWidth(size.width() + leastItemHeight_ - size.height());
+    size.setHeight(leastItemHeight_);
     return size;
   }
 
@@ -113,12 +117,18 @@ EM_JS(double, zintar_view_fit, (int boxLeft, int boxTop, int boxRight, int boxBo
   const dpr = view.deviceRatio();
   const fit = Math.min(1, vw / bw, vh / bh);
   let scale = 1, ratio = dpr;
-  if (fit < 1) {
+  if (fit < 1 && dpr * fit >= 1) {
     // A whole number of 32nds of canvas pixels per screen pixel: with the
     // canvas a whole number of 32 screen pixels wide and high, its pixels
     // then fall exactly on the device's.
-    ratio = Math.max(1, Math.floor(dpr * fit * 32)) / 32;
+    ratio = Math.floor(dpr * fit * 32) / 32;
     scale = ratio / dpr;
+  } else if (fit < 1) {
+    // Fewer device pixels than screen pixels: the toolkit draws no window
+    // whole at a ratio below 1, so the canvas keeps one pixel per screen
+    // pixel and the browser brings it down.
+    ratio = 1;
+    scale = fit;
   }
   // The screen pixel at the viewport's top-left corner.
   let x0 = 0, y0 = 0;
@@ -135,7 +145,8 @@ EM_JS(double, zintar_view_fit, (int boxLeft, int boxTop, int boxRight, int boxBo
   style.width = width + 'px';
   style.height = height + 'px';
   style.transform = 'translate(' + left + 'px, ' + top + 'px) scale(' + scale + ')';
-  Object.assign(view, {scale, ratio, left, top, width, height, fits: view.fits + 1});
+  Object.assign(view, {scale, ratio, left, top, width, height, fits: view.fits + 1,
+                       box: [boxLeft, boxTop, bw, bh]});
   // The toolkit's screen takes the new size and ratio at once.
   if (Module.qtResizeAllScreens) Module.qtResizeAllScreens(null);
   return scale;

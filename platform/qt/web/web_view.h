@@ -7,7 +7,9 @@
 // of it is scaled. The canvas is laid out at the screen's own size and
 // scaled down by the browser as much as the viewport needs, never up, while
 // the toolkit draws it at the device's pixels times that scale, so that one
-// pixel of the canvas is one pixel of the device: sharp at any scale.
+// pixel of the canvas is one pixel of the device: sharp at any scale. (Where
+// the device has fewer pixels than the scaled screen, as a desktop's small
+// window at a ratio of 1, the canvas keeps one pixel per screen pixel.)
 
 class QWidget;
 
@@ -19,9 +21,9 @@ namespace zintar::qt::web {
 // at its place at its own size, the view is the screen unscaled from its
 // top-left corner, as on a desktop; elsewhere the box is scaled to fit and
 // centred. window.zintar.view tells the page and the tests the view:
-// { scale, ratio, left, top, width, height } (the CSS pixels of one screen
-// pixel, the canvas's pixels per screen pixel, where the screen's 0,0 is in
-// the viewport, the screen's size).
+// { scale, ratio, left, top, width, height, box } (the CSS pixels of one
+// screen pixel, the canvas's pixels per screen pixel, where the screen's 0,0
+// is in the viewport, the screen's size, the box fitted: [x, y, w, h]).
 void FitView(QWidget* main);
 
 }  // namespace zintar::qt::web

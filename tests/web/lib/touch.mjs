@@ -6,7 +6,8 @@
 // A TouchPage is a GamePage whose screenshots and clicks are in the game's
 // screen pixels, as on the desktop: a screenshot is taken at the device's
 // pixels and read back at the middle of each screen pixel, and a click is a
-// tap at that middle. Every helper of GamePage then works unchanged.
+// tap at that middle (a mouse click there, on a screen without touch).
+// Every helper of GamePage then works unchanged.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -23,6 +24,10 @@ export const SCREENS = {
   'small-phone': { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, ...mobile },
   'small-phone-landscape': { viewport: { width: 640, height: 360 }, deviceScaleFactor: 2, ...mobile },
   tablet: { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, ...mobile },
+  // Desktop windows, played with the mouse.
+  'small-window': { viewport: { width: 600, height: 450 }, deviceScaleFactor: 2 },
+  'small-window-1x': { viewport: { width: 600, height: 450 } },
+  'large-monitor': { viewport: { width: 1920, height: 1080 } },
 };
 
 // Chromium as a phone's: sound only after a gesture of the player's.
@@ -50,14 +55,14 @@ export class TouchPage extends GamePage {
   }
 
   // The view of the game's screen once the game has fitted it: { scale,
-  // ratio, left, top, width, height, fits } (see platform/qt/web/web_view.h),
+  // ratio, left, top, width, height, box, fits } (platform/qt/web/web_view.h),
   // with the viewport's size and the device's pixel ratio.
   async view() {
     return this.waitFor('the game to fit its view', () => this.page.evaluate(() => {
       const v = window.zintar?.view;
       if (!v || !v.fits) return null;
-      const { scale, ratio, left, top, width, height, fits } = v;
-      return { scale, ratio, left, top, width, height, fits, vw: innerWidth, vh: innerHeight,
+      const { scale, ratio, left, top, width, height, fits, box } = v;
+      return { scale, ratio, left, top, width, height, fits, box, vw: innerWidth, vh: innerHeight,
                dpr: v.deviceRatio(), canvasWidth: v.canvas.width, canvasHeight: v.canvas.height,
                scrollX, scrollY, zoom: window.visualViewport ? visualViewport.scale : 1 };
     }));
@@ -127,7 +132,9 @@ export class TouchPage extends GamePage {
   }
 
   async click(x, y) {
-    await this.tap(x, y);
+    if (SCREENS[this.screen].hasTouch) return this.tap(x, y);
+    const [cx, cy] = this.toCss(await this.view(), x, y);
+    return this.page.mouse.click(cx, cy);
   }
 
   // One finger from one screen pixel to another, in `steps` moves.
