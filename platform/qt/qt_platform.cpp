@@ -122,6 +122,7 @@ void QtPlatform::Run() {
   if (!main || ending_) return;
   main->ShowNormal();
 #ifdef Q_OS_WASM
+  // The whole game in the browser's window, on any screen; fingers as the mouse.
   web::FitView(main->Form());
   web::TakeTouchAsClicks();
   // In a browser the page's own event loop is the main loop: Qt hands the
