@@ -155,7 +155,7 @@ test('in a small desktop window at one device pixel per CSS pixel: the whole mai
     }
   });
 
-test('on a phone every tap counts: after a drag, beside a resting finger, and five in quick succession',
+test('on a phone every tap counts: after a drag, beside a resting finger, and five in quick succession; the about window opens from the menu and closes at a tap on its picture',
   { timeout: 300_000 }, async () => {
     const g = await TouchPage.open(browser, { screen: 'phone-portrait', settings: null });
     try {
@@ -196,6 +196,22 @@ test('on a phone every tap counts: after a drag, beside a resting finger, and fi
       }
       await heard(before + 5, 'five quick taps');
       assert.equal(await soundsStarted(g), before + 5);
+
+      // "?" (the fifth menu), "о нас": the about window at its offset from
+      // the main window; a tap on its picture of the cat closes it.
+      await g.chooseMenuItem(4, 0);
+      const [mx, my] = (await g.view()).box;
+      const cat = [mx + 170 + 10, my + 200 + 10, 50, 90];  // the left of the picture, clear of the start picture
+      const white = async () => {
+        const pic = await g.shot(cat);
+        let n = 0;
+        for (let y = cat[1]; y < cat[1] + cat[3]; y++)
+          for (let x = cat[0]; x < cat[0] + cat[2]; x++) if (pic.rgb(x, y).every((c) => c >= 200)) n++;
+        return n;
+      };
+      await g.waitFor('the about window\'s picture', async () => (await white()) > 1000, { state: white });
+      await g.tap(mx + 170 + 30, my + 200 + 50);
+      await g.waitFor('the about window to close', async () => (await white()) < 50, { state: white });
 
       // A tap on a control starts the game after all of this.
       await g.startGame();
