@@ -124,7 +124,7 @@ void QtPlatform::Run() {
 #ifdef Q_OS_WASM
   // The whole game in the browser's window, on any screen; fingers as the mouse.
   web::FitView(main->Form());
-  web::TakeTouchAsClicks();
+  web::TakeTouchAsClicks(main->Form());
   // In a browser the page's own event loop is the main loop: Qt hands the
   // thread back to the browser here and this call never returns (the
   // program's objects stay as they are). A window shown modally runs its

@@ -7,6 +7,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
+import { MAIN_PLACE, dropDown } from './lib/game.mjs';
 import { TouchPage, launchPhoneBrowser } from './lib/touch.mjs';
 import { CREDITS, blueTarget, isBlack, labelPixels, okPictureProblem } from './lib/look.mjs';
 
@@ -155,7 +156,7 @@ test('in a small desktop window at one device pixel per CSS pixel: the whole mai
     }
   });
 
-test('on a phone every tap counts: after a drag, beside a resting finger, and five in quick succession; the about window opens from the menu and closes at a tap on its picture',
+test('on a phone every tap counts: after a drag, beside a resting finger, and five in quick succession; a tap on the title bar reaches the menu bar; the about window opens from the menu and closes at a tap on its picture',
   { timeout: 300_000 }, async () => {
     const g = await TouchPage.open(browser, { screen: 'phone-portrait', settings: null });
     try {
@@ -196,6 +197,14 @@ test('on a phone every tap counts: after a drag, beside a resting finger, and fi
       }
       await heard(before + 5, 'five quick taps');
       assert.equal(await soundsStarted(g), before + 5);
+
+      // A tap on the title bar right above "Вид" opens its menu: the menu
+      // bar is a sliver under a finger, and the title bar lends it reach.
+      const vid = (await g.menuBarItems())[1];
+      await g.tap((vid.x0 + vid.x1) >> 1, (MAIN_PLACE[1] + oy - 19) >> 1);
+      await g.waitShot('the menu "Вид" opened by a tap above it', (p) => (dropDown(p, vid.x0, oy) ? null : 'no drop-down'));
+      await g.closeMenu();
+      await g.waitShot('the menu "Вид" closed', (p) => (dropDown(p, vid.x0, oy) ? 'the drop-down is still there' : null));
 
       // "?" (the fifth menu), "о нас": the about window at its offset from
       // the main window; a tap on its picture of the cat closes it.

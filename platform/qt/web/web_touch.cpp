@@ -11,7 +11,9 @@
 
 #include <emscripten.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
 #include <QStyleHints>
 
 namespace zintar::qt::web {
@@ -34,7 +36,19 @@ EM_JS(void, zintar_touch_install, (), {
   }
   // The finger that holds the button: its pointer and where it is.
   let holder = null;
-  const at = (e) => ({id: e.pointerId, x: e.clientX, y: e.clientY, sx: e.screenX, sy: e.screenY});
+  // A finger's place, moved down by `reach` screen pixels where it landed
+  // on the main window's title bar (zintar_menu_bar_reach).
+  const at = (e, reach) => {
+    const view = window.zintar.view;
+    const dy = reach && view ? reach * view.scale : 0;
+    return {id: e.pointerId, x: e.clientX, y: e.clientY + dy, sx: e.screenX, sy: e.screenY + dy, reach};
+  };
+  const reachAt = (e) => {
+    const view = window.zintar.view;
+    if (!view || !(view.scale > 0)) return 0;
+    return _zintar_menu_bar_reach(Math.floor((e.clientX - view.left) / view.scale),
+                                  Math.floor((e.clientY - view.top) / view.scale));
+  };
   const send = (type, finger, buttons, e) => {
     const mouse = new PointerEvent(type, {
       bubbles: true, cancelable: true, composed: true, view: window, pointerId: finger.id,
@@ -59,14 +73,14 @@ EM_JS(void, zintar_touch_install, (), {
     if (!fingers(e)) return;
     e.stopPropagation();
     if (holder) send('pointerup', holder, 0, e);
-    holder = at(e);
+    holder = at(e, reachAt(e));
     press(holder, e);
   }, {capture: true});
   window.addEventListener('pointermove', (e) => {
     if (!fingers(e)) return;
     e.stopPropagation();
     if (!holder || holder.id !== e.pointerId) return;
-    holder = at(e);
+    holder = at(e, holder.reach);
     send('pointermove', holder, 1, e);
   }, {capture: true});
   const lift = (e) => {
@@ -75,7 +89,7 @@ EM_JS(void, zintar_touch_install, (), {
     e.stopPropagation();
     if (!holder || holder.id !== e.pointerId) return;
     // A cancelled touch lets the button go where the finger last was.
-    const finger = e.type === 'pointerup' ? at(e) : holder;
+    const finger = e.type === 'pointerup' ? at(e, holder.reach) : holder;
     holder = null;
     send('pointerup', finger, 0, e);
     const taps = window.zintar.taps;
@@ -98,12 +112,38 @@ EM_JS(void, zintar_touch_install, (), {
 });
 
 int savedDoubleClickInterval = -1;
+QPointer<QWidget> touchedMain;  // the main window, whose menu bar fingers reach
 
 }  // namespace
 
-void TakeTouchAsClicks() { zintar_touch_install(); }
+void TakeTouchAsClicks(QWidget* main) {
+  touchedMain = main;
+  zintar_touch_install();
+}
+
+// How far down a finger that lands at x, y of the screen is taken: onto
+// the middle of the main window's menu bar, from the title bar above it
+// (its buttons at the right end left out), while the main window takes
+// taps; 0 elsewhere.
+int MenuBarReach(QPoint at) {
+  auto* main = qobject_cast<QMainWindow*>(touchedMain.data());
+  if (!main || !main->isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return 0;
+  const QWidget* bar = main->menuWidget();
+  if (!bar || !bar->isVisible() || bar->height() <= 0) return 0;
+  if (QApplication::topLevelAt(at) != main) return 0;
+  const QRect frame = main->frameGeometry();
+  const QPoint barTop = bar->mapToGlobal(QPoint(0, 0));
+  const int title = barTop.y() - frame.top();
+  const QRect strip(frame.left(), frame.top(), frame.width() - 2 * title, title);
+  if (title <= 0 || !strip.contains(at)) return 0;
+  return barTop.y() + bar->height() / 2 - at.y();
+}
 
 }  // namespace zintar::qt::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE int zintar_menu_bar_reach(int x, int y) {
+  return zintar::qt::web::MenuBarReach(QPoint(x, y));
+}
 
 // Around a finger's press: a press that follows another soon after at the
 // same place is a double-click for the toolkit, and a double-click's second
