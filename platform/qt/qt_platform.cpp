@@ -97,7 +97,7 @@ void QtPlatform::Run() {
   main->ShowNormal();
   // In a browser the page's loop is the main loop, and this never returns:
   // the run ends in EndRun.
-  system::HandOverMainLoop();
+  system::HandOverMainLoop(main->Form());
   QEventLoop loop;
   mainLoop_ = &loop;
   if (!ending_) loop.exec();

@@ -44,9 +44,11 @@ void WhenProgramVanishes(std::function<void()> keep);
 // browser here and this call never returns (the program's objects stay as
 // they are). A window shown modally runs its loop by pausing the game's
 // stack, which the browser allows one at a time: the main loop must not
-// hold that pause. On a desktop it returns at once and the run's own loop
-// follows.
-void HandOverMainLoop();
+// hold that pause. Before that the page fits the whole game, placed
+// against `mainForm`, into the browser's window on any screen and takes
+// fingers as the mouse. On a desktop it returns at once and the run's own
+// loop follows.
+void HandOverMainLoop(QWidget* mainForm);
 
 // The main window has closed and every modal run has ended. In a browser
 // the main loop never returns (HandOverMainLoop): `destroy` destroys the

@@ -20,7 +20,7 @@ void NoteTick(const std::string&, unsigned) {}
 
 void WhenProgramVanishes(std::function<void()>) {}
 
-void HandOverMainLoop() {}
+void HandOverMainLoop(QWidget*) {}
 
 void RunEnded(std::function<void()>) {}
 

@@ -16,7 +16,9 @@ class WebAudioDevice;
 WebAudioDevice* listening = nullptr;  // the device the context's state changes go to
 
 // Makes the page's context once (window.zintar.audio), suspended until the
-// player's first gesture on the page, when it resumes. Each change of its
+// player's first gesture on the page, when it resumes. A finger's touch
+// lets sound start only where it ends (pointerup, touchend), not where it
+// lands, so the end of a touch resumes the context too. Each change of its
 // state is told to the game. 0 where the browser has no Web Audio.
 EM_JS(int, zintar_audio_open, (), {
   window.zintar = window.zintar || {};
@@ -34,7 +36,7 @@ EM_JS(int, zintar_audio_open, (), {
   const resume = () => {
     if (audio.ctx.state === 'suspended') audio.ctx.resume();
   };
-  for (const kind of ['pointerdown', 'mousedown', 'keydown', 'touchstart'])
+  for (const kind of ['pointerdown', 'mousedown', 'keydown', 'touchstart', 'pointerup', 'touchend'])
     window.addEventListener(kind, resume, {capture: true});
   window.zintar.audio = audio;
   return 1;

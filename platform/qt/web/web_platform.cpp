@@ -1,7 +1,8 @@
 // The Qt adapter's pieces of its own in a browser (qt_system.h): windows
-// made visible where the page places them, the page's loop as the main
-// loop, the page told of ticks and of the run's end, and what must be kept
-// when the page goes away.
+// made visible where the page places them, the whole game fitted into the
+// page's view with fingers as the mouse, the page's loop as the main loop,
+// the page told of ticks and of the run's end, and what must be kept when
+// the page goes away.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +13,8 @@
 
 #include "platform/qt/qt_system.h"
 #include "platform/qt/web/web_page.h"
+#include "platform/qt/web/web_touch.h"
+#include "platform/qt/web/web_view.h"
 
 namespace zintar::qt::system {
 
@@ -40,7 +43,11 @@ void WhenProgramVanishes(std::function<void()> keep) {
   });
 }
 
-void HandOverMainLoop() { QApplication::exec(); }
+void HandOverMainLoop(QWidget* mainForm) {
+  web::FitView(mainForm);
+  web::TakeTouchAsClicks(mainForm);
+  QApplication::exec();
+}
 
 void RunEnded(std::function<void()> destroy) {
   QTimer::singleShot(1, [destroy = std::move(destroy)] {

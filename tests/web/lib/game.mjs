@@ -243,12 +243,13 @@ export function dialogBox(pic) {
 // One player's browser tab on the game's page, served by its own server.
 // `replaced` maps paths of the page folder to bytes served instead;
 // `settings`, when given, is put into the page's storage before the game
-// starts, as a text or null to clear it.
+// starts, as a text or null to clear it; `screen` gives the browser
+// context's screen (viewport, pixel ratio, touch), the desktop's by default.
 export class GamePage {
-  static async open(browser, { replaced = {}, settings, pageDir = requirePageDir() } = {}) {
-    const g = new GamePage();
+  static async open(browser, { replaced = {}, settings, pageDir = requirePageDir(), screen = { viewport: VIEWPORT } } = {}) {
+    const g = new this();
     g.server = await serve(pageDir, replaced);
-    g.context = await browser.newContext({ viewport: VIEWPORT });
+    g.context = await browser.newContext(screen);
     // What the game copies, a test reads: the page may use the clipboard.
     await g.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: g.server.url.replace(/\/$/, '') });
     g.page = await g.context.newPage();
