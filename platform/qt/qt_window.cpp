@@ -92,7 +92,7 @@ QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handle
   if (platform_.Timers().Supported()) {
     receiver_ = std::make_unique<TickReceiver>([this] {
 #ifdef Q_OS_WASM
-      web::NoteTick(name_, Interval());
+      web::NoteTick(name_, Interval(), platform_.Timers().TickDueNs());
 #endif
       platform_.InvokeTick(handler_, platform_.Timers().TickDueNs());
     });
