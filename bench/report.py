@@ -13,6 +13,7 @@ across a change of interval (a respawn starts a new period) are left out.
 Median and 99th percentile are nearest-rank figures of those deviations.
 """
 
+import bisect
 import datetime
 import json
 import math
@@ -36,7 +37,7 @@ def load(folder, name):
 def deviations(ticks):
     """Per interval: (ticks, [|spacing - interval|])."""
     by_timer = {}
-    for k, iv, t in ticks:
+    for k, iv, t, *_ in ticks:
         by_timer.setdefault(k, []).append((iv, t))
     count = {iv: 0 for iv in INTERVALS}
     devs = {iv: [] for iv in INTERVALS}
@@ -377,6 +378,116 @@ def web_game_section(out, doc, peer, misses):
                f"{mark(ok_size)}. Each: {files}.\n")
 
 
+def frame_exact(doc, by):
+    """(ticks with a frame drawn after their due time, of those in the first
+    such frame). A frame is after a due time by its time stamp (`by` 0, the
+    animation frame's time) or by the start of its draw (`by` 2)."""
+    frames = sorted(doc["frames"], key=lambda f: f[by])
+    keys = [f[by] for f in frames]
+    counted = exact = 0
+    for _, _, ran, due in doc["ticks"]:
+        i = bisect.bisect_left(keys, due)
+        if i == len(keys):
+            continue
+        counted += 1
+        _, began, draw, _ = frames[i]
+        if ran < began or (doc.get("paintedAtOnce") and ran < draw):
+            exact += 1
+    return counted, exact
+
+
+def web_cost_section(out, doc, peer, misses):
+    """A game under way in the page: its main thread's time, and its ticks against the frames drawn."""
+    out.append("### A game under way: the page's cost, and its ticks in the frames\n")
+    if not doc:
+        out.append("Not measured in this run.\n")
+        return
+    out.append(f"One game started and left alone for {doc['seconds']} s (`bench/peer/web_cost.mjs`, Chromium "
+               f"{doc['browser']}). The page's main thread busy: Chromium's own count of the time its tasks took "
+               "(Performance.getMetrics, TaskDuration) over 10 s, as a share of the wall time; beside it the "
+               "thread's CPU time over the same 10 s (ThreadTime), which other work on the machine inflates "
+               "less. Goal: busy ≤ 3 % (the desktop game's share of a core).\n")
+    out.append("| into the game | main thread busy | its CPU time | ≤ 3 % |")
+    out.append("|---|---|---|---|")
+    for b in doc["busy"]:
+        ok = b["share"] <= 0.03
+        if not ok:
+            misses.append(f"browser: main thread busy {100 * b['share']:.1f} % at {b['from']}-{b['to']} s of a game")
+        out.append(f"| {b['from']}-{b['to']} s | {100 * b['share']:.1f} % | "
+                   f"{ms(100 * b['cpu'], 1) + ' %' if 'cpu' in b else '–'} | {mark(ok)} |")
+    out.append("")
+    late = sorted(ran - due for _, _, ran, due in doc["ticks"])
+    stamp_n, stamp_x = frame_exact(doc, 0)
+    draw_n, draw_x = frame_exact(doc, 2)
+    ok = stamp_n and stamp_x / stamp_n >= 0.995
+    if not ok:
+        misses.append("browser: ticks in the first frame drawn after their due time under 99.5 %")
+    out.append(f"{len(doc['ticks'])} ticks of the targets' timers and {len(doc['frames'])} frames drawn. A tick is "
+               "in the first frame drawn after its due time when its handler ran before that frame began, or "
+               "before its draw where the page paints a tick's change at once "
+               f"({'as this build does' if doc.get('paintedAtOnce') else 'not this build: Qt paints it after the frame'}). "
+               "A frame counts as after the due time by its animation-frame time stamp (the frame's own time), "
+               "or, stricter, by the moment its draw began.\n")
+    out.append("| what | figure | goal | met |")
+    out.append("|---|---|---|---|")
+    out.append(f"| ticks in the first frame after their due time (by the frame's time stamp) | {stamp_x} of {stamp_n}, "
+               f"{100 * stamp_x / max(stamp_n, 1):.2f} % | ≥ 99.5 % | {mark(ok)} |")
+    out.append(f"| the same, a frame after the due time by its draw's start | {draw_x} of {draw_n}, "
+               f"{100 * draw_x / max(draw_n, 1):.2f} % | – | – |")
+    out.append(f"| a tick's handler after its due time: median, p99, max (ms) | {ms(rank(late, 0.5))}, "
+               f"{ms(rank(late, 0.99))}, {ms(late[-1] if late else None)} | – | – |")
+    out.append("")
+    g, p = figures(doc), figures(peer)
+    out.append("Tick spacing in the same game, set against the web peer (its floor; `peer-idle`): deviation of "
+               "the spacing from the interval, in ms. Goals: median and p99 within the peer's.\n")
+    out.append("| interval | ticks | median | p99 | max | peer median | peer p99 | median ≤ peer's | p99 ≤ peer's |")
+    out.append("|---|---|---|---|---|---|---|---|---|")
+    for iv in INTERVALS:
+        n, med, p99, mx = g[iv]
+        if not n:
+            continue
+        pm, pp = (p[iv][1], p[iv][2]) if p else (math.nan, math.nan)
+        ok_med, ok_p99 = med <= pm, p99 <= pp
+        for good, what in ((ok_med, "median"), (ok_p99, "p99")):
+            if not good:
+                misses.append(f"browser tick spacing in the cost run: {what} at {iv} ms")
+        out.append(f"| {iv} | {n} | {ms(med)} | {ms(p99)} | {ms(mx)} | {ms(pm)} | {ms(pp)} | {mark(ok_med)} "
+                   f"| {mark(ok_p99)} |")
+    out.append("")
+
+
+def web_load_section(out, doc, misses):
+    """The page's load over a throttled link, first and repeat visits."""
+    out.append("### Load over a slow link\n")
+    if not doc:
+        out.append("Not measured in this run.\n")
+        return
+    link = doc["link"]
+    out.append(f"The page folder served as a static host set up for it serves it (each file's brotli or gzip form "
+               "with its Content-Encoding, an ETag; `tests/web/lib/server.mjs`) over a link throttled by Chromium's "
+               f"network emulation to {8 * link['downloadThroughput'] / 1e6:.0f} Mbit/s with {link['latency']} ms "
+               f"round trips (`bench/peer/web_load.mjs`, {len(doc['visits'])} fresh browser contexts, each a first "
+               "visit and, once the service worker holds the build, a second). Times from the navigation's start; "
+               "the start picture is the frame that first showed the game ready to play (the main window, the "
+               "credits window over it with its Ok picture painted); the transfer is what the page's requests took "
+               "over the link, headers included. Goals: start picture within 6 s at the first visit, within "
+               "1.5 s at the second.\n")
+    out.append("| visit | first frame (ms) | start picture (ms), median | max | over the link (MB) | goal | met |")
+    out.append("|---|---|---|---|---|---|---|")
+    for which, label, goal in (("first", "first", 6000), ("again", "second, from the offline cache", 1500)):
+        v = [x[which] for x in doc["visits"] if x.get(which)]
+        if not v:
+            continue
+        starts = [x["startPicture"] for x in v]
+        ok = max(starts) < goal
+        if not ok:
+            misses.append(f"browser: start picture over the slow link at the {label} visit")
+        out.append(f"| {label} | {ms(rank([x['firstFrame'] for x in v], 0.5), 0)} | {ms(rank(starts, 0.5), 0)} "
+                   f"| {ms(max(starts), 0)} | {rank([x['transfer']['network'] for x in v], 0.5) / 1e6:.2f} "
+                   f"| < {goal} ms | {mark(ok)} |")
+    out.append("")
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--statistics-baseline":
         # python3 bench/report.py --statistics-baseline FOLDER "CODE" > bench/statistics-before.json
@@ -387,7 +498,8 @@ def main():
     folders = sys.argv[1:]
     names = ["game-idle", "game-idle-floor", "game-clicks", "game-clicks-floor", "peer-idle", "peer-idle-floor",
              "game-busy", "game-busy-floor", "peer-busy", "peer-busy-floor", "wine-idle", "wine-idle-floor",
-             "wine-clicks", "wine-clicks-floor", "long-run", "feel-x11", "feel-xwayland", "web-game"]
+             "wine-clicks", "wine-clicks-floor", "long-run", "feel-x11", "feel-xwayland", "web-game", "web-cost",
+             "web-load"]
     docs, source = {}, {}
     for n in names:
         docs[n] = None
@@ -454,6 +566,8 @@ def main():
 
     feel_table(out, [docs["feel-x11"], docs["feel-xwayland"]], misses)
     web_game_section(out, docs["web-game"], docs["peer-idle"], misses)
+    web_cost_section(out, docs["web-cost"], docs["peer-idle"], misses)
+    web_load_section(out, docs["web-load"], misses)
     statistics_table(out, docs)
     long_run_table(out, docs["long-run"], misses)
 

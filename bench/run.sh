@@ -20,7 +20,12 @@
 #     time from game over to the statistics window;
 #   - the game in a browser: its page (scripts/build-web.sh, Qt for
 #     WebAssembly included when its cache is cold) in headless Chromium,
-#     set against the web peer of the same run (bench/peer/game_page.mjs).
+#     set against the web peer of the same run (bench/peer/game_page.mjs);
+#     what a game under way costs the page's main thread and whether each
+#     tick reaches the first frame drawn after it fell due
+#     (bench/peer/web_cost.mjs, phase web-cost); and its load over a link
+#     throttled to 10 Mbit/s with 40 ms round trips, first and repeat
+#     visits (bench/peer/web_load.mjs, phase web-load).
 # Then it writes bench/results.md from what was measured. About 61 minutes
 # with a warm Qt cache (the long run alone, 29).
 #
@@ -43,7 +48,7 @@ BUILD=${ZINTAR_BENCH_BUILD:-$ROOT/build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target zintar_timing_bench zintar_sounds
 BENCH=$BUILD/bench/timing/zintar_timing_bench
-PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle web-game game-busy peer-busy feel-x11 feel-xwayland wine-idle wine-clicks long-run"}
+PHASES=${ZINTAR_BENCH_PHASES:-"game-idle game-clicks peer-idle web-game web-cost web-load game-busy peer-busy feel-x11 feel-xwayland wine-idle wine-clicks long-run"}
 RESULTS=${ZINTAR_BENCH_RESULTS:-$ROOT/bench/results.md}
 
 OUT=$(mktemp -d /tmp/zintar-bench.XXXXXX)
@@ -149,6 +154,20 @@ run_web() {
   echo "== web-game ($(date +%T))"
   node "$ROOT/bench/peer/game_page.mjs" "$OUT/web-game.json" "$WEB_PAGE"
 }
+# What a game under way costs the page's main thread, and its ticks against
+# the frames drawn (bench/peer/web_cost.mjs, about 2 minutes).
+run_web_cost() {
+  prepare_web
+  echo "== web-cost ($(date +%T))"
+  node "$ROOT/bench/peer/web_cost.mjs" "$OUT/web-cost.json" "$WEB_PAGE"
+}
+# The page's load over a throttled link, first and repeat visits
+# (bench/peer/web_load.mjs, about a minute).
+run_web_load() {
+  prepare_web
+  echo "== web-load ($(date +%T))"
+  node "$ROOT/bench/peer/web_load.mjs" "$OUT/web-load.json" "$WEB_PAGE"
+}
 
 # What the player feels: real clicks and frames on the bench's X display,
 # then on XWayland under a headless weston, with WAYLAND_DISPLAY set as a
@@ -182,6 +201,8 @@ for phase in $PHASES; do
     wine-idle) run_wine wine-idle ;;
     wine-clicks) run_wine wine-clicks --clicks ;;
     web-game) run_web ;;
+    web-cost) run_web_cost ;;
+    web-load) run_web_load ;;
     long-run) (cd "$BUILD" && "$BENCH" long-run "$OUT/long-run.json") ;;
     feel-x11) echo "== feel-x11 ($(date +%T))"; (cd "$BUILD" && "$BENCH" feel "$OUT/feel-x11.json" --display X11) ;;
     feel-xwayland) run_feel_xwayland ;;

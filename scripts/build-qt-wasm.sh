@@ -90,15 +90,31 @@ drop_bundled_fonts() {
   fi
 }
 
-HASH=$({ emscripten_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "without: $BUNDLED_FONTS_RESOURCE" "$QT_SOURCE_FIX"; } | recipe_hash)
+# Qt's wasm compositor paints every window's frame and title bar anew in
+# every frame it draws, into a new image uploaded as a new texture: in a
+# game under way, with a frame drawn for nearly every display frame, that
+# was about a third of the page's busy time. The change keeps each window's
+# frame and title bar as a texture, drawn again only when what they show
+# changes (scripts/lib/qt-wasm-decorations.diff; again on a resumed build,
+# where it is already there).
+DECORATIONS_DIFF=scripts/lib/qt-wasm-decorations.diff
+keep_window_decorations() {
+  if patch -d "$SRC" -p1 -R --dry-run -s -f < "$DECORATIONS_DIFF" > /dev/null 2>&1; then return 0; fi
+  patch -d "$SRC" -p1 -s -f < "$DECORATIONS_DIFF"
+}
+
+HASH=$({ emscripten_recipe_text && printf '%s\n' "${QT_OPTIONS[@]}" "without: $BUNDLED_FONTS_RESOURCE" "$QT_SOURCE_FIX"
+         cat "$DECORATIONS_DIFF"; } | recipe_hash)
 library_cache_open "qt-wasm-$UPSTREAM_VERSION-$HASH"
 
 echo "Qt for WebAssembly $UPSTREAM_VERSION ($SOURCE_PACKAGE $SOURCE_VERSION): building into $PREFIX"
 on_failure "Qt for WebAssembly: the build failed; its output is above, its work folder $WORK"
 library_cache_prepare
-source_change_begin "$QT_SOURCE_FIX_FILE" src/plugins/platforms/wasm/CMakeLists.txt
+source_change_begin "$QT_SOURCE_FIX_FILE" src/plugins/platforms/wasm/CMakeLists.txt \
+  src/plugins/platforms/wasm/qwasmcompositor.h src/plugins/platforms/wasm/qwasmcompositor.cpp
 qt_fix_source "$SRC"
 drop_bundled_fonts
+keep_window_decorations
 emsdk_open
 build_clock_start
 LIBRARY_NICE=10 cmake_build_install "$SRC" "$WORK/build" "$PREFIX" "${QT_OPTIONS[@]}" \

@@ -5,7 +5,10 @@
 #
 # and leaves BUILD_DIR/page/, one folder of static files that any web
 # server serves as it is (no server code of ours): the page, the game in
-# WebAssembly, its sounds and fonts packed in. To play it here:
+# WebAssembly, its sounds and fonts packed in, a web app manifest and a
+# service worker that keeps the page for play without the network (sw.js),
+# and each of those files' gzip and brotli forms beside it (NAME.gz,
+# NAME.br) for a host that serves them. To play it here:
 #
 #   cd build-web/page && python3 -m http.server 8000    # then open http://localhost:8000/
 #
@@ -70,5 +73,10 @@ paths of Qt's and libsndfile's libraries with those of your build. The
 command writes zintar.js, zintar.wasm and zintar.data; put them in place of
 those of this folder.
 EOT
+
+# Play without the network once visited, and the files' compressed forms
+# for a static host: the service worker with this build's id and files
+# (sw.js), and NAME.gz and NAME.br beside each file it keeps.
+echo "the page's build: $(node web/make-offline.mjs "$page")" >&2
 
 (cd "$page" && pwd)  # the folder, whether BUILD_DIR was given relative or absolute

@@ -45,7 +45,9 @@ const clicks = Number(clicksText ?? 40);
 const VIEWPORT = { width: 1024, height: 768 };
 
 function download(dir) {
-  const files = readdirSync(dir).filter((f) => statSync(join(dir, f)).isFile());
+  // The compressed forms beside the files are what a host sends in their
+  // place, not more to fetch.
+  const files = readdirSync(dir).filter((f) => statSync(join(dir, f)).isFile() && !/\.(gz|br)$/.test(f));
   const each = files.map((f) => {
     const bytes = readFileSync(join(dir, f));
     return { file: f, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };

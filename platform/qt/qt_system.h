@@ -11,6 +11,7 @@
 // their own for one system.
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,10 @@ namespace zintar::qt::system {
 // designed sizes and places there too, so they are only made visible.
 void ShowForm(QWidget* form);
 
-// A window timer ticks, just before its handler runs: in a browser the
-// page hears of it (the timing bench measures the ticks there); a desktop
-// tells no one.
-void NoteTick(const std::string& timer, unsigned interval);
+// A window timer ticks, just before its handler runs, for the tick due at
+// `dueNs` on the timer source's clock: in a browser the page hears of it
+// (the timing bench measures the ticks there); a desktop tells no one.
+void NoteTick(const std::string& timer, unsigned interval, std::int64_t dueNs);
 
 // `keep` runs when the program must keep what it holds at once, because
 // nothing runs after: in a browser, when the page goes away (closed,

@@ -16,7 +16,7 @@ namespace system {
 
 void ShowForm(QWidget* form) { form->show(); }
 
-void NoteTick(const std::string&, unsigned) {}
+void NoteTick(const std::string&, unsigned, std::int64_t) {}
 
 void WhenProgramVanishes(std::function<void()>) {}
 

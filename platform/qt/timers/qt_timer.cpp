@@ -34,7 +34,7 @@ QtTimer::QtTimer(QtPlatform& platform, const TimerDesign& design, Handler handle
   const QString name = QString::fromStdString(name_);
   if (platform_.Timers().Supported()) {
     receiver_ = std::make_unique<TickReceiver>([this] {
-      system::NoteTick(name_, Interval());
+      system::NoteTick(name_, Interval(), platform_.Timers().TickDueNs());
       platform_.InvokeTick(handler_, platform_.Timers().TickDueNs());
     });
     receiver_->setObjectName(name);

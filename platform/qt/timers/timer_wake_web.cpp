@@ -8,24 +8,22 @@
 // A browser holds a timeout set from inside another timeout's callback,
 // five deep or more, to at least 4 ms; the wake sets itself again from
 // each tick, so two targets due 2 ms apart would have their second tick
-// come 2 ms late. The timeout is therefore set from a message posted to
-// the page itself, a fresh task that no timeout nests in. A timeout waits
-// whole milliseconds: it is set to the whole milliseconds left, and the
-// last fraction of one is waited out in slices of 0.2 ms, each in a message
-// the page posts to itself, a task of its own, so that the page's other
-// work (a click, a frame) goes on between them and a tick comes neither
-// early nor up to a millisecond late. A message for every turn of that
-// wait would be thousands a second, and the browser's collection of their
-// events held the page's thread for 5 ms every few seconds.
+// come 2 ms late. A timeout shorter than that is therefore set from a
+// message posted to the page itself, a fresh task that no timeout nests in.
+// A timeout waits whole milliseconds: it is set to the milliseconds left,
+// rounded up, so a tick never comes early and at most a millisecond late.
+// Nothing waits by spinning: the page's thread sleeps between ticks, which
+// a laptop's or a phone's battery pays for otherwise.
 //
-// The page's animation frame is the other thing a tick can wait behind: Qt
-// draws the windows in an animation-frame callback, the better part of a
-// millisecond, and a tick that falls due while it draws comes that late.
-// While a timer is armed the wake therefore also keeps an animation-frame
-// callback of its own, asked for before Qt's in every frame, so that it
-// runs first: when a tick falls due within the frame's drawing time from
-// there, the wake waits it out and wakes the timer source before Qt draws,
-// and the frame then shows that tick's change as well.
+// What the player sees is the frame: a tick's change must be in the first
+// frame the page draws after the tick's due time. A timeout can come up to
+// a millisecond after that, just behind the start of a frame; so while a
+// timer is armed the wake also keeps an animation-frame callback of its
+// own, asked for before Qt's in every frame, and there it delivers every
+// tick whose due time has passed before Qt draws the windows. Each wake
+// paints what its ticks changed at once (Qt would paint it from an event
+// it posts to itself, run by a zero timeout after the frame): a tick
+// delivered at a frame's start is in that frame.
 //
 // The page calls the wake through the game's exported entry, as it calls
 // any of the game's callbacks, so that a tick whose handler shows a window
@@ -34,6 +32,8 @@
 
 #include <emscripten.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <cmath>
 
 #include "platform/qt/timers/timer_wake.h"
@@ -48,65 +48,63 @@ BrowserTimeoutWake* theWake = nullptr;  // the page has one event loop, the game
 EM_JS(void, zintar_wake_arm, (double dueMs), {
   let wake = Module.zintarWake;
   if (!wake) {
-    wake = Module.zintarWake = { due: 0, timeout: 0, posted: false, channel: new MessageChannel() };
-    wake.post = () => {
-      if (wake.posted) return;
-      wake.posted = true;
-      wake.channel.port2.postMessage(0);
-    };
-    // The last fraction of a millisecond is waited out in slices of this
-    // length, a message each: short enough that a click or a frame waits
-    // little behind one, long enough that the page does not post thousands
-    // of messages a second, whose events the browser must then collect.
-    const SLICE_MS = 0.2;
-    // How far ahead of a due time the frame's callback waits for a tick:
-    // about the longest Qt takes to draw a frame of a game under way.
-    const FRAME_AHEAD_MS = 1.5;
-    wake.frame = () => {
-      wake.frameAsked = false;
-      if (wake.due === 0) return;
-      wake.askFrame();
-      const start = performance.now();
-      // Every tick due within the window, one after another, as long as
-      // each wake moves the due time on (a handler still showing a modal
-      // window holds its timer's next due time back).
-      while (wake.due !== 0 && wake.due - start <= FRAME_AHEAD_MS) {
+    wake = Module.zintarWake = { due: 0, timeout: 0, posted: false, frameAsked: false, channel: new MessageChannel() };
+    window.zintar = window.zintar || {};
+    window.zintar.ticksPaintedAtOnce = true;
+    // The shortest timeout a browser gives as asked from inside another
+    // timeout's callback, five deep.
+    const NESTED_CLAMP_MS = 4;
+    // Wakes the timer source while the tick it waits for is due, once for
+    // each due time (a handler still showing a modal window holds its
+    // timer's next due time back).
+    wake.deliver = () => {
+      while (wake.due !== 0 && wake.due <= performance.now()) {
         const due = wake.due;
-        while (performance.now() < due) {
-        }
         clearTimeout(wake.timeout);
         wake.timeout = 0;
         _zintar_timer_wake_expired();
         if (wake.due === due) break;
       }
     };
+    // Sets the timeout to the due time. `fresh`: called from a task that no
+    // timeout nests in (a posted message), where the timer source can be
+    // woken at once; otherwise a timeout of under 4 ms, or a tick already
+    // due, is left to a posted message.
+    wake.setTimeout = (fresh) => {
+      clearTimeout(wake.timeout);
+      wake.timeout = 0;
+      if (wake.due === 0) return;
+      const left = wake.due - performance.now();
+      if (fresh && left <= 0) {
+        wake.deliver();
+        return;
+      }
+      const ms = Math.ceil(left);
+      if (ms >= NESTED_CLAMP_MS || (fresh && ms > 0)) {
+        wake.timeout = setTimeout(() => {
+          wake.timeout = 0;
+          if (wake.due !== 0 && wake.due <= performance.now()) wake.deliver();
+          else wake.setTimeout(false);  // came early: set again
+        }, ms);
+      } else if (!wake.posted) {
+        wake.posted = true;
+        wake.channel.port2.postMessage(0);
+      }
+    };
+    wake.channel.port1.onmessage = () => {
+      wake.posted = false;
+      wake.setTimeout(true);
+    };
+    wake.frame = () => {
+      wake.frameAsked = false;
+      if (wake.due === 0) return;
+      wake.askFrame();
+      wake.deliver();
+    };
     wake.askFrame = () => {
       if (wake.frameAsked) return;
       wake.frameAsked = true;
       requestAnimationFrame(wake.frame);
-    };
-    wake.channel.port1.onmessage = () => {
-      wake.posted = false;
-      clearTimeout(wake.timeout);
-      wake.timeout = 0;
-      if (wake.due === 0) return;
-      let left = wake.due - performance.now();
-      if (left > 0 && left < 1) {
-        const until = Math.min(wake.due, performance.now() + SLICE_MS);
-        while (performance.now() < until) {
-        }
-        left = wake.due - performance.now();
-      }
-      if (left <= 0) {
-        _zintar_timer_wake_expired();
-      } else if (left < 1) {
-        wake.post();
-      } else {
-        wake.timeout = setTimeout(() => {
-          wake.timeout = 0;
-          wake.post();
-        }, Math.floor(left));
-      }
     };
   }
   wake.due = dueMs;
@@ -115,7 +113,7 @@ EM_JS(void, zintar_wake_arm, (double dueMs), {
     wake.timeout = 0;
     return;
   }
-  wake.post();
+  wake.setTimeout(false);
   wake.askFrame();
 });
 
@@ -154,5 +152,8 @@ std::int64_t TimerWake::NowNs() { return std::llround(emscripten_get_now() * 1e6
 }  // namespace zintar::qt
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zintar_timer_wake_expired() {
-  if (zintar::qt::theWake) zintar::qt::theWake->Expired();
+  if (!zintar::qt::theWake) return;
+  zintar::qt::theWake->Expired();
+  // The windows the ticks changed are painted now, not after the frame.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }

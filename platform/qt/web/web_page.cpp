@@ -28,9 +28,9 @@ EM_JS(void, zintar_say_run_ended, (), {
   if (window.zintar.onEnded) window.zintar.onEnded();
 });
 
-EM_JS(void, zintar_note_tick, (const char* timer, unsigned interval), {
+EM_JS(void, zintar_note_tick, (const char* timer, unsigned interval, double dueMs), {
   const onTick = window.zintar && window.zintar.onTick;
-  if (onTick) onTick(UTF8ToString(timer), interval, performance.now());
+  if (onTick) onTick(UTF8ToString(timer), interval, performance.now(), dueMs);
 });
 
 }  // namespace
@@ -42,7 +42,9 @@ void WhenPageHides(std::function<void()> hiding) {
 
 void SayRunEnded() { zintar_say_run_ended(); }
 
-void NoteTick(const std::string& timer, unsigned interval) { zintar_note_tick(timer.c_str(), interval); }
+void NoteTick(const std::string& timer, unsigned interval, std::int64_t dueNs) {
+  zintar_note_tick(timer.c_str(), interval, static_cast<double>(dueNs) / 1e6);
+}
 
 }  // namespace zintar::qt::web
 

@@ -3,6 +3,7 @@
 // it hears from it. The page's own script (web/index.html) reads what the
 // game tells it from window.zintar.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,9 +19,10 @@ void WhenPageHides(std::function<void()> hiding);
 void SayRunEnded();
 
 // Tells the page that a window timer ticks, just before its handler runs:
-// window.zintar.onTick(name, interval, time), where the page set it, gets
-// the timer's design name, its interval in ms and performance.now(). The
-// timing bench measures the tick spacing in a browser from it.
-void NoteTick(const std::string& timer, unsigned interval);
+// window.zintar.onTick(name, interval, time, due), where the page set it,
+// gets the timer's design name, its interval in ms, performance.now() and
+// the tick's due time on the same clock. The timing bench measures the tick
+// spacing in a browser from it, and how late each tick came.
+void NoteTick(const std::string& timer, unsigned interval, std::int64_t dueNs);
 
 }  // namespace zintar::qt::web

@@ -30,7 +30,9 @@ bool& PageHiding() {
 
 void ShowForm(QWidget* form) { form->setVisible(true); }
 
-void NoteTick(const std::string& timer, unsigned interval) { web::NoteTick(timer, interval); }
+void NoteTick(const std::string& timer, unsigned interval, std::int64_t dueNs) {
+  web::NoteTick(timer, interval, dueNs);
+}
 
 // A page that goes away (closed, reloaded, left) runs nothing after it:
 // what must be kept is kept now, as a desktop session that may end keeps
