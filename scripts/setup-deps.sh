@@ -24,6 +24,12 @@ PACKAGES=(
   weston xwayland mutter
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
   chromium
+  # browser tests (tests/web): the engines besides Chromium, and what they
+  # run on: Firefox ESR; WebKitGTK's WebDriver, which brings its MiniBrowser
+  # (libwebkit2gtk-4.1-0); each on an Xvfb display (xvfb, above) with a
+  # PulseAudio null sink (pulseaudio, pulseaudio-utils, above) and the X
+  # clipboard read through xclip (above)
+  firefox-esr webkit2gtk-driver
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

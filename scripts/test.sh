@@ -10,7 +10,7 @@
 #   web-core       the game's core for WebAssembly, tested under node (scripts/test-web-core.sh)
 #   sanitizers     the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   web            the game for a browser, built in the background (scripts/build-web.sh)
-#                  and played in headless Chromium (scripts/test-web.sh)
+#                  and played in Chromium, Firefox and WebKit (scripts/test-web.sh)
 #   windows-game   the Windows game, installed as a folder and from its installer, played under wine;
 #                  the Qt adapter's own tests built for Windows, run under wine
 #
@@ -59,7 +59,7 @@ cmake --workflow --preset sanitizers
 stage "waiting for the game's page (and Qt and libsndfile for WebAssembly, built first if their caches are cold)"
 background_wait web
 grep -h "^time:" build-logs/web.log || true
-stage "the game for a browser (emscripten, Qt for WebAssembly), played in headless Chromium"
+stage "the game for a browser (emscripten, Qt for WebAssembly), played in Chromium, Firefox and WebKit"
 # The page is played from a local static server as a player plays it (tests/web).
 bash scripts/test-web.sh build-web/page
 stage "waiting for Qt and libsndfile for Windows (built now if their caches are cold)"

@@ -19,9 +19,10 @@ const TYPES = {
 };
 
 // Serves `root`; `replaced` maps a URL path ('/zintar.data') to the bytes
-// served in place of the file's. Resolves to { url, requests, close() },
-// `requests` listing every path asked for, in order.
-export async function serve(folder, replaced = {}) {
+// served in place of the file's; `head`, when given, is put at the start of
+// every HTML page's head, ahead of the page's own scripts. Resolves to
+// { url, requests, close() }, `requests` listing every path asked for, in order.
+export async function serve(folder, replaced = {}, { head = null } = {}) {
   const root = resolve(folder);
   const requests = [];
   const server = createServer(async (req, res) => {
@@ -46,6 +47,7 @@ export async function serve(folder, replaced = {}) {
       }
     }
     const type = TYPES[extname(path.endsWith('/') ? 'index.html' : path)] ?? 'application/octet-stream';
+    if (head && type.startsWith('text/html')) body = Buffer.from(String(body).replace(/<head[^>]*>/i, (tag) => tag + head));
     res.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length, 'Cache-Control': 'no-store' });
     res.end(req.method === 'HEAD' ? undefined : body);
   });
