@@ -1,8 +1,10 @@
 // A desktop of the tests' own for a browser that needs one: an X display
 // (Xvfb) and a sound server (PulseAudio with a null sink), both private to
-// one browser and gone with it. Firefox draws WebGL only with a display;
-// Firefox and WebKit run their audio clocks only with an output device,
-// which the null sink gives them without a sound card.
+// one browser and gone with it. Firefox draws WebGL only with a display,
+// and starts an audio context only with a sound server to play to (without
+// one it stays "suspended" after the player's click); WebKit's audio clock
+// runs without one, its sound going nowhere. The null sink is a sound card
+// for both.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';

@@ -10,7 +10,7 @@
 //             of its own
 //
 // Firefox and WebKit also get a sound server of their own with a null sink
-// (lib/desktop.mjs): their audio clocks run only with an output device.
+// (lib/desktop.mjs): Firefox starts an audio context only with one.
 //
 // A browser: { engine, version(), newTab({ viewport, onMessage }), close() }.
 // A tab, one player's fresh profile with one page in it:
@@ -134,7 +134,7 @@ async function launchChromium() {
   const pw = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
   const browser = {
     engine: 'chromium',
-    version: () => `Chromium ${pw.version()}`,
+    version: () => pw.version(),
     newTab: (options) => ChromiumTab.open(pw, options),
     close: () => pw.close(),
   };
@@ -223,6 +223,23 @@ async function launchFirefox() {
 // WebKitGTK's MiniBrowser through WebKitWebDriver and selenium-webdriver.
 // Each tab is a WebDriver session of its own: a fresh MiniBrowser with an
 // ephemeral profile.
+//
+// selenium-webdriver waits for an answer without end: every command here
+// has a deadline, and a command that misses it fails naming itself. With
+// ZINTAR_WEB_TRACE=1 each command's time is written to standard error.
+const TRACE = process.env.ZINTAR_WEB_TRACE === '1';
+function command(name, promise, deadline = 60_000) {
+  const started = Date.now();
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`WebKitWebDriver did not answer "${name}" within ${deadline / 1000} s`)), deadline);
+  });
+  return Promise.race([promise, late]).finally(() => {
+    clearTimeout(timer);
+    if (TRACE) process.stderr.write(`webkit ${name}: ${Date.now() - started} ms\n`);
+  });
+}
+
 class WebKitTab extends Tab {
   static async open(launch, { viewport, onMessage }) {
     const { Builder, Key, Origin } = await import('selenium-webdriver');
@@ -249,8 +266,8 @@ class WebKitTab extends Tab {
     const keys = { Control: Key.CONTROL, Shift: Key.SHIFT, Alt: Key.ALT, Escape: Key.ESCAPE, Enter: Key.ENTER,
       F1: Key.F1, Tab: Key.TAB, Backspace: Key.BACK_SPACE };
     tab.mouse = {
-      click: (x, y) => driver.actions({ async: true })
-        .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform(),
+      click: (x, y) => command('click', driver.actions({ async: true })
+        .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform()),
     };
     tab.keyboard = {
       press(text) {
@@ -259,28 +276,28 @@ class WebKitTab extends Tab {
         for (const m of mods) a = a.keyDown(keys[m]);
         a = a.keyDown(keys[key] ?? key).keyUp(keys[key] ?? key);
         for (const m of mods.reverse()) a = a.keyUp(keys[m]);
-        return a.perform();
+        return command(`press ${text}`, a.perform());
       },
     };
     return tab;
   }
 
   get nativeConsole() { return false; }
-  goto(url) { return this.driver.get(url); }
-  reload() { return this.driver.navigate().refresh(); }
+  goto(url) { return command('get', this.driver.get(url), 130_000); }
+  reload() { return command('refresh', this.driver.navigate().refresh(), 130_000); }
 
   async evaluate(fn, arg) {
-    const result = await this.driver.executeAsyncScript(`
+    const result = await command('execute', this.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       Promise.resolve(arguments[0]).then((arg) => (${fn})(arg)).then(
         (v) => done({ v: v === undefined ? null : v }),
-        (e) => done({ e: String(e && e.stack ? e.message + '\\n' + e.stack : e) }));`, arg === undefined ? null : arg);
+        (e) => done({ e: String(e && e.stack ? e.message + '\\n' + e.stack : e) }));`, arg === undefined ? null : arg), 130_000);
     if (result && 'e' in result) throw new Error(`in the page: ${result.e}`);
     return result?.v;
   }
 
   async screenshot({ clip, path } = {}) {
-    let png = Buffer.from(await this.driver.takeScreenshot(), 'base64');
+    let png = Buffer.from(await command('screenshot', this.driver.takeScreenshot()), 'base64');
     if (clip) png = encodePng(decodePng(png), [clip.x, clip.y, clip.width, clip.height].map(Math.round));
     if (path) writeFileSync(path, png);
     return png;
@@ -297,7 +314,7 @@ class WebKitTab extends Tab {
   async close() {
     if (this.closed) return;
     this.closed = true;
-    await this.driver.quit().catch(() => {});
+    await command('quit', this.driver.quit()).catch(() => {});
   }
 }
 
