@@ -45,6 +45,12 @@ GROUP_WINDOWS=(
 GROUP_BROWSER=(
   emscripten nodejs
   chromium
+  # the browser tests (tests/web) play the page in Firefox ESR and in
+  # WebKitGTK's MiniBrowser too (webkit2gtk-driver brings it with its
+  # WebDriver), each on an Xvfb display of its own with a PulseAudio null
+  # sink, the X clipboard read through xclip
+  firefox-esr webkit2gtk-driver
+  xvfb xauth xclip pulseaudio pulseaudio-utils
 )
 GROUP_BENCH=(
   libbenchmark-dev libxtst-dev libxdamage-dev

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Plays the game's page in Debian's headless Chromium, as a player would:
+# Plays the game's page as a player would, in each browser engine:
 #
 #   bash scripts/test-web.sh PAGE_DIR [SHOTS_DIR]
 #
 # PAGE_DIR is the folder scripts/build-web.sh leaves (BUILD_DIR/page). The
-# tests (tests/web, node's own test runner driving Chromium through
-# playwright-core) serve it from a static server of their own on
-# 127.0.0.1; with SHOTS_DIR they save their screenshots there as
-# web-*.png. Installs what it needs first: chromium, node and npm
-# (scripts/setup-deps.sh browser), and playwright-core from tests/web's lock file.
-# Ends with node's test summary; exits non-zero when a test failed.
+# tests (tests/web, node's own test runner) serve it from a static server
+# of their own on 127.0.0.1 and play it in Debian's Chromium (headless,
+# through playwright-core), Firefox ESR (headless, through puppeteer-core
+# over WebDriver BiDi) and WebKitGTK's MiniBrowser (through WebKitWebDriver
+# and selenium-webdriver); Firefox and WebKit each on an X display and a
+# sound server of their own (tests/web/lib/engines.mjs). With SHOTS_DIR they
+# save their screenshots there as web-*.png (Chromium) and
+# web-ENGINE-*.png. Installs what it needs first: the browsers, node and npm
+# (scripts/setup-deps.sh browser), and the drivers from tests/web's lock file.
+#
+# ZINTAR_WEB_ENGINES picks engines (default: "chromium firefox webkit").
+# ZINTAR_WEB_PARALLEL=1 runs the engines side by side, 0 one after another;
+# by default side by side on a machine of at least 6 cores.
+# Ends with node's test summary for each engine and the time each took;
+# exits non-zero when a test failed in any engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -31,8 +40,56 @@ if ! [ -d node_modules/playwright-core ] || ! cmp -s package-lock.json node_modu
   cp package-lock.json node_modules/.package-lock.json.installed
 fi
 
-# One test file at a time: each drives its own Chromium, and the clicks on
-# targets found on screenshots land only when the machine keeps up.
+read -r -a engines <<< "${ZINTAR_WEB_ENGINES:-chromium firefox webkit}"
+parallel=${ZINTAR_WEB_PARALLEL:-}
+if [ -z "$parallel" ]; then
+  if [ "$(nproc)" -ge 6 ]; then parallel=1; else parallel=0; fi
+fi
+
+# One test file at a time in each engine: each file drives its own
+# browser, and the clicks on targets found on screenshots land only when
+# the machine keeps up.
 concurrency=()
 node --help | grep -q -- '--test-concurrency' && concurrency=(--test-concurrency=1)
-ZINTAR_PAGE_DIR=$page ZINTAR_WEB_SHOTS=$shots exec node --test "${concurrency[@]}" ./*.test.mjs
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+# The touch tests play a phone's and a tablet's screen as Chromium plays
+# them, and the offline tests ask Chromium itself for the context offline
+# and the manifest: those run in Chromium alone.
+chromium_only=(touch.test.mjs offline.test.mjs)
+run_engine() {
+  local engine=$1 start rc=0 files=()
+  for f in ./*.test.mjs; do
+    [ "$engine" = chromium ] || [[ " ${chromium_only[*]} " != *" ${f#./} "* ]] && files+=("$f")
+  done
+  start=$(date +%s)
+  ZINTAR_WEB_ENGINE=$engine ZINTAR_PAGE_DIR=$page ZINTAR_WEB_SHOTS=$shots \
+    node --test "${concurrency[@]}" "${files[@]}" > "$logs/$engine.log" 2>&1 || rc=$?
+  echo "$rc $(( $(date +%s) - start ))" > "$logs/$engine.result"
+}
+
+pids=()
+for engine in "${engines[@]}"; do
+  case $engine in chromium|firefox|webkit) ;; *) echo "test-web.sh: no engine $engine" >&2; exit 2 ;; esac
+  if [ "$parallel" = 1 ]; then
+    run_engine "$engine" &
+    pids+=($!)
+  else
+    run_engine "$engine"
+    echo "== $engine: $(cut -d' ' -f2 "$logs/$engine.result") s"
+  fi
+done
+[ ${#pids[@]} -eq 0 ] || wait "${pids[@]}"
+
+failed=()
+for engine in "${engines[@]}"; do
+  read -r rc seconds < "$logs/$engine.result"
+  echo "==================== $engine ($seconds s, exit $rc)"
+  cat "$logs/$engine.log"
+  [ "$rc" = 0 ] || failed+=("$engine")
+done
+echo "==================== browser tests: $(for e in "${engines[@]}"; do printf '%s %ss  ' "$e" "$(cut -d' ' -f2 "$logs/$e.result")"; done)"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test-web.sh: tests failed in ${failed[*]}" >&2
+  exit 1
+fi

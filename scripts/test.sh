@@ -14,7 +14,7 @@
 #   web-core       scripts/test-web-core.sh: the game's core for WebAssembly, tested under node
 #   sanitizers     preset: the normal build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   web            scripts/build-web.sh, in the background, then scripts/test-web.sh: the game
-#                  for a browser, played in headless Chromium
+#                  for a browser, played in Chromium, Firefox and WebKit
 #   windows-game   preset: the Windows game, installed as a folder and from its installer, played
 #                  under wine; the Qt adapter's own tests built for Windows, run under wine
 #
@@ -64,7 +64,7 @@ cmake --workflow --preset sanitizers
 stage "waiting for the game's page (and Qt and libsndfile for WebAssembly, built first if their caches are cold)"
 background_wait web
 grep -h "^time:" build-logs/web.log || true
-stage "the game for a browser (emscripten, Qt for WebAssembly), played in headless Chromium"
+stage "the game for a browser (emscripten, Qt for WebAssembly), played in Chromium, Firefox and WebKit"
 # The page is played from a local static server as a player plays it (tests/web).
 bash scripts/test-web.sh build-web/page
 stage "waiting for Qt and libsndfile for Windows (built now if their caches are cold)"

@@ -29,7 +29,8 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 // The browser tests' own tools: their server, their browser, their player.
-import { GamePage, launchBrowser } from '../../tests/web/lib/game.mjs';
+import { launchChromium } from '../../tests/web/lib/engines.mjs';
+import { GamePage } from '../../tests/web/lib/game.mjs';
 import { serve } from '../../tests/web/lib/server.mjs';
 
 const [out, pageDir, loadsText, clicksText] = process.argv.slice(2);
@@ -77,7 +78,7 @@ function watchFirstDraw() {
 }
 
 
-const browser = await launchBrowser();
+const browser = await launchChromium();
 const server = await serve(pageDir);
 const result = {
   kind: 'web-game', browser: browser.version(), download: download(pageDir), load: [], handler: [], sound: [],
@@ -87,7 +88,7 @@ const say = (what) => console.error(`game_page: ${what} (${new Date().toISOStrin
 try {
   for (let i = 0; i < loads; i++) {
     say(`load ${i + 1} of ${loads}`);
-    const context = await browser.newContext({ viewport: VIEWPORT });
+    const context = await browser.playwright.newContext({ viewport: VIEWPORT });
     const page = await context.newPage();
     await page.addInitScript(watchFirstDraw);
     await page.goto(server.url);

@@ -26,7 +26,8 @@
 // frame, in the next one.
 import { writeFileSync } from 'node:fs';
 
-import { GamePage, launchBrowser } from '../../tests/web/lib/game.mjs';
+import { launchChromium } from '../../tests/web/lib/engines.mjs';
+import { GamePage } from '../../tests/web/lib/game.mjs';
 
 const [out, pageDir, secondsText] = process.argv.slice(2);
 if (!out || !pageDir) {
@@ -74,7 +75,7 @@ function watchFrames() {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const say = (what) => console.error(`web_cost: ${what} (${new Date().toISOString().slice(11, 19)})`);
 
-const browser = await launchBrowser();
+const browser = await launchChromium();
 const result = { kind: 'web-cost', browser: browser.version(), seconds, busy: [], ticks: [], frames: [] };
 try {
   const game = await GamePage.open(browser, {

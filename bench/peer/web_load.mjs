@@ -24,7 +24,8 @@
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { GamePage, MAIN_PLACE, VIEWPORT, findClientArea, launchBrowser } from '../../tests/web/lib/game.mjs';
+import { launchChromium } from '../../tests/web/lib/engines.mjs';
+import { GamePage, MAIN_PLACE, VIEWPORT, findClientArea } from '../../tests/web/lib/game.mjs';
 import { CLIENT_W, CREDITS, okPictureProblem } from '../../tests/web/lib/look.mjs';
 import { serve } from '../../tests/web/lib/server.mjs';
 
@@ -110,19 +111,19 @@ async function visit(g, cdp, server) {
   };
 }
 
-const browser = await launchBrowser();
+const browser = await launchChromium();
 const result = { kind: 'web-load', browser: browser.version(), link: LINK, visits: [] };
 try {
   for (let i = 0; i < visits; i++) {
     const server = await serve(pageDir, {}, { cache: true });
     const g = new GamePage();
     g.server = server;
-    g.context = await browser.newContext({ viewport: VIEWPORT });
-    g.page = await g.context.newPage();
     g.console = [];
+    g.engine = browser.engine;
+    g.page = await browser.newTab({ viewport: VIEWPORT, onMessage: (line) => g.console.push(line) });
     try {
       await g.page.addInitScript(watchDraws);
-      const cdp = await g.context.newCDPSession(g.page);
+      const cdp = await g.page.context.newCDPSession(g.page.page);
       await cdp.send('Network.enable');
       await cdp.send('Network.emulateNetworkConditions', LINK);
       say(`visit ${i + 1} of ${visits}: first`);

@@ -1,4 +1,4 @@
-// The game's page played in headless Chromium as a player plays it: the
+// The game's page played in each browser engine as a player plays it: the
 // credits window closed with its Ok picture, a game started, targets hit
 // with the mouse, a switch set in the menu and kept across a reload, and
 // the hit sound heard in the page's audio graph.
@@ -77,8 +77,13 @@ test('a sound switch set in the menu is kept across a reload; then a hit sounds 
       const t0 = await audioNow(g.page);
       await g.click(ox + 620, oy + 200);
       await new Promise((r) => setTimeout(r, 800));
-      let now = await heard(g.page);
-      assert.equal(now.state, 'running', 'the first click on the page let the audio context run');
+      // The audio context starts on the click; an engine that opens its
+      // sound device only then (Firefox, WebKit) may take a while on a busy
+      // machine.
+      let now = await g.waitFor('the first click on the page to let the audio context run', async () => {
+        const h = await heard(g.page);
+        return h.state === 'running' ? h : null;
+      }, { state: async () => (await heard(g.page)).state });
       assert.deepEqual(now.starts.filter((s) => s.time >= t0), [], 'a miss starts no sound');
       assert.deepEqual(now.loud.filter((b) => b.end > t0), [], 'a miss sounds nothing');
 

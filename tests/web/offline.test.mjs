@@ -11,7 +11,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { GamePage, VIEWPORT, launchBrowser, requirePageDir, waitFor } from './lib/game.mjs';
+import { launchChromium } from './lib/engines.mjs';
+import { GamePage, VIEWPORT, requirePageDir, waitFor } from './lib/game.mjs';
 import { labelPixels } from './lib/look.mjs';
 import { serve } from './lib/server.mjs';
 
@@ -20,15 +21,15 @@ const MAKE_OFFLINE = join(dirname(fileURLToPath(import.meta.url)), '../../web/ma
 const BASE = '/games/zintar/';
 
 // A tab of a browser context of its own on a server of the test's, driven
-// with the browser tests' own player.
+// with the browser tests' own player. These tests ask Chromium itself for
+// what the other engines' drivers do not give (the context offline, the
+// manifest as the browser reads it), so they run in Chromium.
 async function openTab(browser, server) {
   const g = new GamePage();
   g.server = server;
-  g.context = await browser.newContext({ viewport: VIEWPORT });
-  g.page = await g.context.newPage();
   g.console = [];
-  g.page.on('console', (m) => g.console.push(`${m.type()}: ${m.text()}`));
-  g.page.on('pageerror', (e) => g.console.push(`pageerror: ${e.message}`));
+  g.engine = browser.engine;
+  g.page = await browser.newTab({ viewport: VIEWPORT, onMessage: (line) => g.console.push(line) });
   return g;
 }
 
@@ -53,7 +54,7 @@ async function playAHit(g) {
 }
 
 test('once visited, the page loads and plays with the network gone; it is an installable app', async () => {
-  const browser = await launchBrowser();
+  const browser = await launchChromium();
   const server = await serve(pageDir, {}, { base: BASE, cache: true });
   const g = await openTab(browser, server);
   try {
@@ -62,7 +63,7 @@ test('once visited, the page loads and plays with the network gone; it is an ins
 
     // The manifest as the browser reads it, and nothing that keeps it from
     // offering to install the page.
-    const cdp = await g.context.newCDPSession(g.page);
+    const cdp = await g.page.context.newCDPSession(g.page.page);
     const manifest = await cdp.send('Page.getAppManifest');
     assert.deepEqual(manifest.errors, [], JSON.stringify(manifest.errors));
     const parsed = JSON.parse(manifest.data);
@@ -74,7 +75,7 @@ test('once visited, the page loads and plays with the network gone; it is an ins
     assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
 
     // The network gone: the browser offline and the host away.
-    await g.context.setOffline(true);
+    await g.page.context.setOffline(true);
     await server.close();
     const asked = server.requests.length;
     await g.reload();
@@ -138,7 +139,7 @@ const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
 test('a newly served build replaces the cached one whole at the next visit', async () => {
   const root = mkdtempSync(join(tmpdir(), 'zintar-builds-'));
-  const browser = await launchBrowser();
+  const browser = await launchChromium();
   try {
     const a = buildCopy(root, 'A'), b = buildCopy(root, 'B');
     assert.notEqual(a.build, b.build);

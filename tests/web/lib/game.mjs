@@ -1,13 +1,12 @@
-// The game's page in Debian's headless Chromium, played as a player would:
-// a static server of the tests' own serves the page folder, playwright-core
-// drives the browser, and the tests look at screenshots of the page's
-// canvas, the game's screen, to find what the game shows.
-import { chromium } from 'playwright-core';
+// The game's page played as a player would, in the browser engine that
+// ZINTAR_WEB_ENGINE names (lib/engines.mjs): a static server of the tests'
+// own serves the page folder, and the tests look at screenshots of the
+// page's canvas, the game's screen, to find what the game shows.
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { CHROMIUM_ARGS } from './chromium-args.mjs';
+import { ENGINE, launchEngine } from './engines.mjs';
 import { decodePng } from './png.mjs';
 import { serve } from './server.mjs';
 import {
@@ -18,7 +17,7 @@ import {
 // The page folder under test and where screenshots go (none: not saved).
 export const PAGE_DIR = process.env.ZINTAR_PAGE_DIR;
 export const SHOTS_DIR = process.env.ZINTAR_WEB_SHOTS || null;
-const CHROMIUM = process.env.ZINTAR_CHROMIUM || '/usr/bin/chromium';
+export { ENGINE };
 
 // The browser's window: the size of the desktop the end-to-end tests give
 // the desktop game.
@@ -38,12 +37,45 @@ export function requirePageDir() {
 }
 
 export function launchBrowser() {
-  // Playwright gives each launch a fresh profile folder of its own.
-  return chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: CHROMIUM_ARGS,
-  });
+  return launchEngine(ENGINE);
+}
+
+// What the page says that fails a test: an uncaught error, an unhandled
+// promise rejection, a console error.
+export const PROBLEM = /^(pageerror|unhandledrejection|error): /;
+
+// Put ahead of the page's own scripts by the tests' server. It keeps what
+// the page says that an engine's driver may not report (uncaught errors,
+// unhandled rejections and, with `console`, every console line) in
+// window.zintarProbe for the tab to collect; and it puts the switches to
+// start from into the page's storage, before the first load only, so that
+// a reload finds what the game stored.
+export function probe({ console: wrapConsole, seed }) {
+  const script = (wrapConsole, seed) => {
+    const kept = window.zintarProbe = [];
+    const text = (v) => (v instanceof Error ? `${v.name}: ${v.message}` : typeof v === 'object' && v !== null ? String(v) : String(v));
+    // Kept once the event has reached every listener (a task later: the
+    // page's own listeners run after these), unless the page took it
+    // (prevented its default), as browsers report them.
+    const keep = (e, line) => setTimeout(() => { if (!e.defaultPrevented) kept.push(line); }, 0);
+    window.addEventListener('error', (e) => keep(e, ['pageerror', e.error !== undefined ? text(e.error) : e.message]));
+    window.addEventListener('unhandledrejection', (e) => keep(e, ['unhandledrejection', text(e.reason)]));
+    if (wrapConsole) {
+      for (const type of ['log', 'info', 'debug', 'warn', 'error']) {
+        const original = console[type];
+        console[type] = function (...args) {
+          kept.push([type, args.map(text).join(' ')]);
+          return original.apply(this, args);
+        };
+      }
+    }
+    if (seed && !sessionStorage.getItem('zintar-test-seeded')) {
+      sessionStorage.setItem('zintar-test-seeded', '1');
+      if (seed.text === null) localStorage.removeItem(seed.item);
+      else localStorage.setItem(seed.item, seed.text);
+    }
+  };
+  return `<script>(${script})(${JSON.stringify(wrapConsole)}, ${JSON.stringify(seed ?? null)});</script>`;
 }
 
 // Polls check() until it gives a true value, and returns that value; fails
@@ -244,28 +276,23 @@ export function dialogBox(pic) {
 // `replaced` maps paths of the page folder to bytes served instead;
 // `settings`, when given, is put into the page's storage before the game
 // starts, as a text or null to clear it; `screen` gives the browser
-// context's screen (viewport, pixel ratio, touch), the desktop's by default.
+// context's screen (viewport, pixel ratio, touch: Chromium only), the
+// desktop's by default.
 export class GamePage {
-  static async open(browser, { replaced = {}, settings, pageDir = requirePageDir(), screen = { viewport: VIEWPORT } } = {}) {
+  static async open(browser, { replaced = {}, settings, pageDir = requirePageDir(), screen = null } = {}) {
     const g = new this();
-    g.server = await serve(pageDir, replaced);
-    g.context = await browser.newContext(screen);
-    // What the game copies, a test reads: the page may use the clipboard.
-    await g.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: g.server.url.replace(/\/$/, '') });
-    g.page = await g.context.newPage();
     g.console = [];
-    g.page.on('console', (m) => g.console.push(`${m.type()}: ${m.text()}`));
-    g.page.on('pageerror', (e) => g.console.push(`pageerror: ${e.message}`));
-    if (settings !== undefined) {
-      // Only before the first load: a reload then finds what the game stored.
-      await g.page.addInitScript(({ item, text }) => {
-        if (sessionStorage.getItem('zintar-test-seeded')) return;
-        sessionStorage.setItem('zintar-test-seeded', '1');
-        if (text === null) localStorage.removeItem(item);
-        else localStorage.setItem(item, text);
-      }, { item: SETTINGS_ITEM, text: settings });
+    g.engine = browser.engine;
+    try {
+      g.page = await browser.newTab({ viewport: VIEWPORT, screen, onMessage: (line) => g.console.push(line) });
+      const seed = settings === undefined ? null : { item: SETTINGS_ITEM, text: settings };
+      g.server = await serve(pageDir, replaced, { head: probe({ console: !g.page.nativeConsole, seed }) });
+      if (g.page.grantClipboard) await g.page.grantClipboard(g.server.url.replace(/\/$/, ''));
+      await g.load(() => g.page.goto(g.server.url));
+    } catch (e) {
+      await g.close({ check: false });
+      throw e;
     }
-    await g.load(() => g.page.goto(g.server.url));
     return g;
   }
 
@@ -277,12 +304,21 @@ export class GamePage {
   }
 
   async reload() {
+    await this.page.collect();
     await this.load(() => this.page.reload());
+  }
+
+  // What the page said that fails a test, so far.
+  problems() {
+    return this.console.filter((l) => PROBLEM.test(l));
   }
 
   // waitFor, failing at once when the page says the game stopped.
   async waitFor(what, check, options) {
     return waitFor(what, async () => {
+      await this.page.collect();
+      const errors = this.problems();
+      if (errors.length) throw new Error(`the page failed while waiting for ${what}: ${JSON.stringify(errors)}`);
       const problem = this.page.isClosed() ? 'the page is closed' : await this.page.evaluate(() => {
         const status = document.getElementById('status');
         return status && !status.hidden && /не запустился|остановился/.test(status.textContent) ? status.textContent : null;
@@ -322,7 +358,8 @@ export class GamePage {
   async saveShot(name, [x, y, w, h]) {
     if (!SHOTS_DIR) return;
     mkdirSync(SHOTS_DIR, { recursive: true });
-    await this.page.screenshot({ path: join(SHOTS_DIR, `${name}.png`), clip: { x, y, width: w, height: h } });
+    await this.page.screenshot({ path: join(SHOTS_DIR, `${ENGINE === 'chromium' ? name : name.replace(/^web-/, `web-${ENGINE}-`)}.png`),
+      clip: { x, y, width: w, height: h } });
   }
 
   // A click of the left button at x, y of the screen: pointer events,
@@ -472,7 +509,7 @@ export class GamePage {
     await this.page.keyboard.press('Control+a');
     await this.page.keyboard.press('Control+c');
     const message = await this.waitFor('the error box\'s message in the clipboard',
-      () => this.page.evaluate(() => navigator.clipboard.readText()).catch(() => ''));
+      () => this.page.clipboardText().catch(() => ''));
     return { ...found, message };
   }
 
@@ -518,8 +555,14 @@ export class GamePage {
     return this.page.evaluate((item) => localStorage.getItem(item), SETTINGS_ITEM);
   }
 
-  async close() {
-    await this.context?.close().catch(() => {});
+  // Closes the tab and its server; then fails when the page said anything
+  // that fails a test (an uncaught error, an unhandled rejection, a console
+  // error), unless told not to look.
+  async close({ check = true } = {}) {
+    if (this.page && !this.page.isClosed()) await this.page.collect();
+    await this.page?.close();
     await this.server?.close();
+    const errors = this.problems();
+    if (check && errors.length) throw new Error(`the page said what a page must not: ${JSON.stringify(errors)}`);
   }
 }

@@ -1,6 +1,7 @@
-// Reads the PNG screenshots the browser takes: 8-bit greyscale, RGB or
-// RGBA, not interlaced, which is what Chromium writes.
-import { inflateSync } from 'node:zlib';
+// Reads the PNG screenshots the browsers take: 8-bit greyscale, RGB or
+// RGBA, not interlaced, which is what Chromium, Firefox and WebKit write;
+// writes a box of one back as an RGB PNG.
+import { deflateSync, inflateSync } from 'node:zlib';
 
 const CHANNELS = { 0: 1, 2: 3, 4: 2, 6: 4 };
 
@@ -97,4 +98,47 @@ export function decodePng(png) {
     }
   }
   return new Picture(width, height, rgb);
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+
+// The box [x, y, w, h] of a picture's screen as an 8-bit RGB PNG; pixels
+// outside the picture come out black.
+export function encodePng(pic, [x, y, w, h] = [pic.left, pic.top, pic.width, pic.height]) {
+  const raw = Buffer.alloc((w * 3 + 1) * h);
+  for (let row = 0; row < h; row++) {
+    const at = row * (w * 3 + 1);
+    for (let col = 0; col < w; col++) {
+      const [r, g, b] = pic.rgb(x + col, y + row);
+      raw[at + 1 + col * 3] = r;
+      raw[at + 2 + col * 3] = g;
+      raw[at + 3 + col * 3] = b;
+    }
+  }
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', ihdr), chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }

@@ -27,7 +27,9 @@ const TYPES = {
 const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 
 // Serves `folder`; `replaced` maps a URL path ('/zintar.data') to the bytes
-// served in place of the file's. Options: `base`, the path the folder is
+// served in place of the file's. Options: `head`, when given, is put at the
+// start of every HTML page's head, ahead of the page's own scripts (such a
+// page is served uncompressed); `base`, the path the folder is
 // served under ('/games/zintar/'; other paths are not found); `cache`, to
 // let the browser keep what it got, as a static host does (an ETag, and
 // Cache-Control: no-cache, so it asks again and is told "not modified"),
@@ -36,7 +38,7 @@ const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 // every path asked for, in order; `sent`, each answer as { path, status,
 // encoding, bytes } (bytes of the body); setFolder serves another folder
 // from then on.
-export async function serve(folder, replaced = {}, { base = '/', cache = false } = {}) {
+export async function serve(folder, replaced = {}, { base = '/', cache = false, head = null } = {}) {
   let root = resolve(folder);
   const requests = [];
   const sent = [];
@@ -69,8 +71,9 @@ export async function serve(folder, replaced = {}, { base = '/', cache = false }
       }
       const takes = String(req.headers['accept-encoding'] ?? '').split(',').map((e) => e.trim().split(';')[0]);
       let chosen = file;
+      const withHead = head && type.startsWith('text/html');
       for (const [name, suffix] of ENCODINGS) {
-        if (!takes.includes(name)) continue;
+        if (withHead || !takes.includes(name)) continue;
         const info = await stat(file + suffix).catch(() => null);
         if (info?.isFile()) {
           chosen = file + suffix;
@@ -97,6 +100,9 @@ export async function serve(folder, replaced = {}, { base = '/', cache = false }
           return;
         }
       }
+    }
+    if (head && type.startsWith('text/html')) {
+      body = Buffer.from(String(body).replace(/<head[^>]*>/i, (tag) => tag + head));
     }
     headers['Content-Length'] = body.length;
     answer(res, full, 200, headers, req.method === 'HEAD' ? undefined : body, encoding);

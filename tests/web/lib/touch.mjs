@@ -11,9 +11,8 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { chromium } from 'playwright-core';
 
-import { CHROMIUM_ARGS } from './chromium-args.mjs';
+import { launchChromium } from './engines.mjs';
 import { GamePage, SHOTS_DIR } from './game.mjs';
 import { Picture, decodePng } from './png.mjs';
 
@@ -32,12 +31,10 @@ export const SCREENS = {
 
 // Chromium as a phone's: sound only after a gesture of the player's.
 export function launchPhoneBrowser() {
-  return chromium.launch({
-    executablePath: process.env.ZINTAR_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+  return launchChromium({
     // playwright's own switches let any page play at once
     ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
-    args: [...CHROMIUM_ARGS, '--autoplay-policy=user-gesture-required'],
+    args: ['--autoplay-policy=user-gesture-required'],
   });
 }
 
@@ -45,7 +42,8 @@ export class TouchPage extends GamePage {
   static async open(browser, { screen = 'phone-portrait', ...options } = {}) {
     const g = await super.open(browser, { ...options, screen: SCREENS[screen] });
     g.screen = screen;
-    g.cdp = await g.context.newCDPSession(g.page);
+    // The tab's own playwright context and page (lib/engines.mjs).
+    g.cdp = await g.page.context.newCDPSession(g.page.page);
     g.nextFinger = 1;
     // Each finger's release and when the game had handled it.
     await g.page.evaluate(() => {
