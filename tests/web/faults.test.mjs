@@ -83,8 +83,13 @@ test('a sound file that cannot be played stays silent, and the console says so a
       await g.waitFor('the console line about miss.wav', () => said().length > 0, { state: () => g.consoleTail() });
       await new Promise((r) => setTimeout(r, 1000));
       assert.equal(said().length, 1, `said once: ${JSON.stringify(said())}`);
-      const { loud, state } = await heard(g.page);
-      assert.equal(state, 'running', 'the audio context runs after the click');
+      // The audio context starts on the click; an engine that opens its
+      // sound device only then (Firefox, WebKit) may take a while on a busy
+      // machine.
+      const { loud } = await g.waitFor('the click to let the audio context run', async () => {
+        const h = await heard(g.page);
+        return h.state === 'running' ? h : null;
+      }, { state: async () => (await heard(g.page)).state });
       assert.deepEqual(loud.filter((b) => b.end > asked), [], 'nothing sounded after the miss');
     } finally {
       await g.close();
