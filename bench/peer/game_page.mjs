@@ -32,6 +32,7 @@ import { gzipSync } from 'node:zlib';
 import { launchChromium } from '../../tests/web/lib/engines.mjs';
 import { GamePage } from '../../tests/web/lib/game.mjs';
 import { serve } from '../../tests/web/lib/server.mjs';
+import { watchDraws } from './draws.mjs';
 
 const [out, pageDir, loadsText, clicksText] = process.argv.slice(2);
 if (!out || !pageDir) {
@@ -56,26 +57,6 @@ function download(dir) {
   return { files: each, raw: each.reduce((s, f) => s + f.raw, 0), gzip: each.reduce((s, f) => s + f.gzip, 0) };
 }
 
-// Notes the first draw call of a WebGL context made on the page, before the
-// page's own scripts run.
-function watchFirstDraw() {
-  window.zintarBench = { firstDraw: null };
-  const original = HTMLCanvasElement.prototype.getContext;
-  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-    const ctx = original.call(this, kind, ...rest);
-    if (ctx && /webgl/.test(kind) && !ctx.zintarWatched) {
-      ctx.zintarWatched = true;
-      for (const name of ['drawArrays', 'drawElements']) {
-        const draw = ctx[name].bind(ctx);
-        ctx[name] = (...args) => {
-          if (window.zintarBench.firstDraw === null) window.zintarBench.firstDraw = performance.now();
-          return draw(...args);
-        };
-      }
-    }
-    return ctx;
-  };
-}
 
 
 const browser = await launchChromium();
@@ -90,14 +71,14 @@ try {
     say(`load ${i + 1} of ${loads}`);
     const context = await browser.playwright.newContext({ viewport: VIEWPORT });
     const page = await context.newPage();
-    await page.addInitScript(watchFirstDraw);
+    await page.addInitScript(watchDraws);
     await page.goto(server.url);
-    await page.waitForFunction(() => window.zintar?.canvasShown && window.zintarBench.firstDraw !== null, null,
+    await page.waitForFunction(() => window.zintar?.canvasShown && window.zintarDraws.length > 0, null,
       { timeout: 120_000, polling: 20 });
     result.load.push(await page.evaluate(() => ({
       loadStarted: window.zintar.loadStarted,
       canvasShown: window.zintar.canvasShown,
-      firstDraw: window.zintarBench.firstDraw,
+      firstDraw: window.zintarDraws[0],
     })));
     await context.close();
   }

@@ -28,6 +28,7 @@ import { launchChromium } from '../../tests/web/lib/engines.mjs';
 import { GamePage, MAIN_PLACE, VIEWPORT, findClientArea } from '../../tests/web/lib/game.mjs';
 import { CLIENT_W, CREDITS, okPictureProblem } from '../../tests/web/lib/look.mjs';
 import { serve } from '../../tests/web/lib/server.mjs';
+import { watchDraws } from './draws.mjs';
 
 const [out, pageDir, visitsText] = process.argv.slice(2);
 if (!out || !pageDir) {
@@ -38,27 +39,6 @@ const visits = Number(visitsText ?? 3);
 // A folder without a service worker (a build before it) gets first visits only.
 const offline = existsSync(join(pageDir, 'sw.js'));
 const LINK = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
-
-// Notes every WebGL draw's time, before the page's own scripts run.
-function watchDraws() {
-  const draws = window.zintarDraws = [];
-  const original = HTMLCanvasElement.prototype.getContext;
-  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-    const ctx = original.call(this, kind, ...rest);
-    if (ctx && /webgl/.test(kind) && !ctx.zintarWatched) {
-      ctx.zintarWatched = true;
-      for (const name of ['drawArrays', 'drawElements']) {
-        const draw = ctx[name].bind(ctx);
-        ctx[name] = (...args) => {
-          const now = performance.now();
-          if (draws.length === 0 || now - draws[draws.length - 1] > 1) draws.push(now);
-          return draw(...args);
-        };
-      }
-    }
-    return ctx;
-  };
-}
 
 const say = (what) => console.error(`web_load: ${what} (${new Date().toISOString().slice(11, 19)})`);
 
