@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/qt/sound/outputs.h"
+
 namespace zintar::qt {
 
 namespace {
@@ -237,6 +239,8 @@ class PulseDevice final : public SoundDevice {
 }  // namespace
 
 std::unique_ptr<SoundDevice> MakePulseDevice() { return MakePulseDeviceWith({}); }
+
+OutputChoice SystemOutput() { return {MakePulseDevice, "PulseAudio"}; }
 
 std::unique_ptr<SoundDevice> MakePulseDeviceWith(PulseHold hold) {
   auto device = std::make_unique<PulseDevice>(std::move(hold));

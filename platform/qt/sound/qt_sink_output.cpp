@@ -7,6 +7,8 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include "platform/qt/sound/outputs.h"
+
 namespace zintar::qt {
 
 namespace {
@@ -135,5 +137,7 @@ class QtSinkDevice final : public SoundDevice {
 }  // namespace
 
 std::unique_ptr<SoundDevice> MakeQtSinkDevice() { return std::make_unique<QtSinkDevice>(); }
+
+OutputChoice FallbackOutput() { return {MakeQtSinkDevice, "Qt audio sink"}; }
 
 }  // namespace zintar::qt

@@ -14,19 +14,8 @@
 
 #include "platform/qt/qt_diagnostics.h"
 #include "platform/qt/sound/output_policy.h"
+#include "platform/qt/sound/outputs.h"
 #include "platform/qt/sound/qt_sound_files.h"
-#ifdef ZINTAR_WITH_PULSE
-#include "platform/qt/sound/pulse_output.h"
-#endif
-#ifdef ZINTAR_WITH_WASAPI
-#include "platform/qt/sound/wasapi_output.h"
-#endif
-#ifdef ZINTAR_WITH_QT_SINK
-#include "platform/qt/sound/qt_sink_output.h"
-#endif
-#ifdef ZINTAR_WITH_WEB_AUDIO
-#include "platform/qt/sound/web_audio_output.h"
-#endif
 
 namespace zintar::qt {
 
@@ -230,16 +219,10 @@ void QtSoundPlayer::OpenOutput() {
   if (!options_.devices.empty()) {
     for (const auto& make : options_.devices) candidates.push_back({make, "test device"});
   } else {
-#if defined(ZINTAR_WITH_PULSE)
-    if (options_.output == SoundOutput::Best) candidates.push_back({MakePulseDevice, "PulseAudio"});
-#elif defined(ZINTAR_WITH_WASAPI)
-    if (options_.output == SoundOutput::Best) candidates.push_back({MakeWasapiDevice, "WASAPI"});
-#elif defined(ZINTAR_WITH_WEB_AUDIO)
-    if (options_.output == SoundOutput::Best) candidates.push_back({MakeWebAudioDevice, "Web Audio"});
-#endif
-#ifdef ZINTAR_WITH_QT_SINK
-    candidates.push_back({MakeQtSinkDevice, "Qt audio sink"});
-#endif
+    const OutputChoice system = SystemOutput();
+    if (system.make && options_.output == SoundOutput::Best) candidates.push_back({system.make, system.name});
+    const OutputChoice fallback = FallbackOutput();
+    if (fallback.make) candidates.push_back({fallback.make, fallback.name});
   }
   // The first output is kept unless it is refused: a sound server that
   // answers but is slow goes on connecting in the background (a Qt audio

@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/qt/sound/outputs.h"
 #include "platform/qt/sound/speaker_layout.h"
 
 namespace zintar::qt {
@@ -336,6 +337,8 @@ class WasapiDevice final : public SoundDevice {
 std::unique_ptr<SoundDevice> MakeWasapiDevice() {
   return MakeWasapiDeviceWith([](std::function<void()> loop) { return std::thread(std::move(loop)); });
 }
+
+OutputChoice SystemOutput() { return {MakeWasapiDevice, "WASAPI"}; }
 
 std::unique_ptr<SoundDevice> MakeWasapiDeviceWith(const StartThread& start) {
   auto device = std::make_unique<WasapiDevice>();

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/qt/sound/outputs.h"
+
 namespace zintar::qt {
 
 namespace {
@@ -155,6 +157,8 @@ class WebAudioDevice final : public SoundDevice {
 }  // namespace
 
 std::unique_ptr<SoundDevice> MakeWebAudioDevice() { return std::make_unique<WebAudioDevice>(); }
+
+OutputChoice SystemOutput() { return {MakeWebAudioDevice, "Web Audio"}; }
 
 }  // namespace zintar::qt
 
